@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/ModuleSequence.h"
+
+namespace qn {
+
+// The whole program's start-up sequence: the core, the curves, then the
+// application's own modules.
+TModuleSequence ProgramModules();
+
+} // namespace qn

@@ -1,0 +1,11 @@
+#include <gtest/gtest.h>
+
+#include "core/CoreModules.h"
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    qn::TModuleSequence modules;
+    qn::AddCoreModules(modules);
+    qn::TModuleScope scope(modules);
+    return RUN_ALL_TESTS();
+}
