@@ -48,8 +48,9 @@ TWalletKeys KeysOf(const TBytes& d1, const TBytes& d2) {
 }
 
 // Wallets of known scalars. d2 is the private key of the common Bitcoin
-// wallet-import-format example (key KwdMAjGm...98617 in compressed form);
-// the texts were checked with python3's hashlib and a Base58 decoder of its own.
+// wallet-import-format example (key KwdMAjGm...98617 in compressed form).
+// Every text was computed independently with python3: affine secp256k1
+// arithmetic of its own, hashlib's SHA-256 and RIPEMD-160 and its own Base58.
 TEST(EncodeWalletTest, GivesTheKnownWalletsOfFixedScalars) {
     const TWalletKeys keys =
         KeysOf(FromHex("18e14a7b6a307f426a94f8114701e7c8e774e7f9a47e2c2035db29a206321725"),
@@ -58,6 +59,9 @@ TEST(EncodeWalletTest, GivesTheKnownWalletsOfFixedScalars) {
     const TWallet expected[] = {
         {0, "1WKZHjLWzH1sdEU64avdVg2khELgmQKj2fsNtZffNRTZj51TeoGwp4MJFbgEmGqGkgf6jPdj2eBERQx", bitcoinKey1,
          "KwdMAjGmerYanjeui5SHS7JkmpZvVipYvB2LJGU1ZxJwYvP98617"},
+        {1, "ZAKppRHLwMeXUHww4ftvK2eL4UAiZmKZzza2ktWKbMRf3VvLjxzk2UFvXknjMZqaW5Hvz8Zfan9nUw1",
+         "UpquaL69waMg7bD2s5PuThpUvSazsJvXepBtYzFJYTYf6asYrMXE",
+         "UpRBUQtkA5WqFnSztd7sCYyyhtd4aq6AggQ9sXFh2fXeSnLHtd3Z"},
         {2, "1PMycacnJaSqwwJqjawXBErnLsZ7RkXUAs", bitcoinKey1, ""},
         {3, "LhavsnvcPEguCjzzuivpTFvYZ5vPWWHpbx", "T3tLiPmMqjN2RP3pEAfBucgdwEBArHfohWiKqY6AeiW7icU4GU9o", ""},
     };
