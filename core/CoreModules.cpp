@@ -1,6 +1,10 @@
 #include "core/CoreModules.h"
 
 #include "core/Converters.h"
+#include "core/DigestRandomGenerator.h"
+#include "core/DigestUtilities.h"
+#include "core/OSRandom.h"
+#include "core/SecureRandom.h"
 
 namespace qn {
 
@@ -9,6 +13,11 @@ void AddCoreModules(TModuleSequence& sequence) {
     // hash framework, object-identifier cache, digest registry, operating-system
     // random source, digest generator lock, secure random, big integers.
     sequence.Add({"hash byte order", [] { TConverters::InitializeByteOrder(); }, [] {}});
+    sequence.Add({"digest registry", &TDigestUtilities::Boot, &TDigestUtilities::Finalize});
+    sequence.Add({"operating-system random source", &TOSRandom::Bind, &TOSRandom::Release});
+    sequence.Add({"digest random generator lock", &TDigestRandomGenerator::CreateLock,
+                  &TDigestRandomGenerator::DestroyLock});
+    sequence.Add({"secure random", &TSecureRandom::Boot, &TSecureRandom::Finalize});
 }
 
 } // namespace qn
