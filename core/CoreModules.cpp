@@ -1,5 +1,6 @@
 #include "core/CoreModules.h"
 
+#include "core/BigInteger.h"
 #include "core/Converters.h"
 #include "core/DigestRandomGenerator.h"
 #include "core/DigestUtilities.h"
@@ -18,6 +19,15 @@ void AddCoreModules(TModuleSequence& sequence) {
     sequence.Add({"digest random generator lock", &TDigestRandomGenerator::CreateLock,
                   &TDigestRandomGenerator::DestroyLock});
     sequence.Add({"secure random", &TSecureRandom::Boot, &TSecureRandom::Finalize});
+    // The big integers' random source is a secure random object of its own;
+    // creating it draws from the operating system, so a source that cannot be
+    // used stops the start-up here instead of at the first key.
+    sequence.Add({"TBigInteger",
+                  [] {
+                      TBigInteger::Boot();
+                      TBigInteger::SetRandomSource(std::make_shared<TSecureRandom>());
+                  },
+                  [] { TBigInteger::Finalize(); }});
 }
 
 } // namespace qn

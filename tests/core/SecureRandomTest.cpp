@@ -4,6 +4,7 @@
 #include <limits>
 #include <sstream>
 
+#include "core/BigInteger.h"
 #include "core/Hex.h"
 #include "core/SecureRandom.h"
 #include "platform/Exceptions.h"
@@ -188,6 +189,19 @@ TEST_F(SecureRandomSeeding, GenerateSeedDrawsFromTheMaster) {
     EXPECT_EQ(q.random.GenerateSeed(4), (TBytes{1, 2, 3, 4}));
     EXPECT_THROW(q.random.GenerateSeed(-1), EArgumentCryptoException);
     EXPECT_THROW(TSecureRandom::GetNextBytes(TSecureRandom::Master(), -1), EArgumentCryptoException);
+}
+
+} // namespace
+} // namespace qn
+
+namespace qn {
+namespace {
+
+TEST(SecureRandom, BigIntegersDrawFromASecureRandomSource) {
+    EXPECT_TRUE(std::dynamic_pointer_cast<TSecureRandom>(TBigInteger::GetRandomSource()));
+    const TBigInteger a = TBigInteger::Arbitrary(256), b = TBigInteger::Arbitrary(256);
+    EXPECT_LE(a.GetBitLength(), 256);
+    EXPECT_NE(a, b); // equal only with chance 2^-256
 }
 
 } // namespace
