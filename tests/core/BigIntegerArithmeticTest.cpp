@@ -15,10 +15,7 @@ namespace {
 
 using test::Big;
 using test::ExpectThrowsWithMessage;
-
-TBigInteger PowerOfTwo(int k) {
-    return TBigInteger::One().ShiftLeft(k);
-}
+using test::PowerOfTwo;
 
 TEST(BigIntegerArithmetic, AdditionAndSubtractionEdges) {
     const TBigInteger sum = Big("5").Add(Big("-5"));
