@@ -1299,6 +1299,34 @@ class TMontgomery {
     TMagnitude FA;
 };
 
+// Walks an exponent's window list: starts from the first entry's odd power
+// (or from the squared base when that entry is the base followed by squarings),
+// then for each further entry squares once per bit and zero before it and
+// multiplies its odd power in; the last entry's zeros are squared at the end.
+template <typename T, typename TSquare, typename TMultiply>
+T WindowedPower(const std::vector<std::int32_t>& windowList, const std::vector<T>& oddPowers, T squaredBase,
+                TSquare square, TMultiply multiply) {
+    std::uint32_t mult = std::uint32_t(windowList[0]) & 0xFF;
+    std::int32_t lastZeroes = windowList[0] >> 8;
+    T y;
+    if (mult == 1 && lastZeroes > 0) {
+        y = std::move(squaredBase);
+        --lastZeroes;
+    } else {
+        y = oddPowers[mult >> 1];
+    }
+    for (std::size_t w = 1; windowList[w] != -1; ++w) {
+        mult = std::uint32_t(windowList[w]) & 0xFF;
+        for (std::int32_t k = lastZeroes + BitLengthTable[mult]; k > 0; --k)
+            square(y);
+        multiply(y, oddPowers[mult >> 1]);
+        lastZeroes = windowList[w] >> 8;
+    }
+    for (; lastZeroes > 0; --lastZeroes)
+        square(y);
+    return y;
+}
+
 } // namespace
 
 std::int32_t TBigInteger::WindowExtraBits(std::int32_t exponentBits) {
@@ -1372,26 +1400,10 @@ TBigInteger TBigInteger::ModPowMontgomery(const TBigInteger& b, const TBigIntege
         monty.Multiply(oddPowers[i].data(), zSquared.data());
     }
 
-    const std::vector<std::int32_t> windowList = GetWindowList(e.FMagnitude, extraBits);
-    std::uint32_t mult = std::uint32_t(windowList[0]) & 0xFF;
-    std::int32_t lastZeroes = windowList[0] >> 8;
-    TMagnitude yVal;
-    if (mult == 1 && lastZeroes > 0) { // b followed by squarings: start from b^2
-        yVal = std::move(zSquared);
-        --lastZeroes;
-    } else {
-        yVal = oddPowers[mult >> 1];
-    }
-    for (std::size_t w = 1; windowList[w] != -1; ++w) {
-        mult = std::uint32_t(windowList[w]) & 0xFF;
-        for (std::int32_t k = lastZeroes + BitLengthTable[mult]; k > 0; --k)
-            monty.Square(yVal.data());
-        monty.Multiply(yVal.data(), oddPowers[mult >> 1].data());
-        lastZeroes = windowList[w] >> 8;
-    }
-    for (; lastZeroes > 0; --lastZeroes)
-        monty.Square(yVal.data());
-
+    TMagnitude yVal = WindowedPower(
+        GetWindowList(e.FMagnitude, extraBits), oddPowers, std::move(zSquared),
+        [&](TMagnitude& v) { monty.Square(v.data()); },
+        [&](TMagnitude& v, const TMagnitude& power) { monty.Multiply(v.data(), power.data()); });
     if (convert)
         monty.Reduce(yVal.data());
     else
@@ -1446,26 +1458,10 @@ TBigInteger TBigInteger::ModPowBarrett(const TBigInteger& b, const TBigInteger& 
     for (std::size_t i = 1; i < oddPowers.size(); ++i)
         oddPowers[i] = ReduceBarrett(oddPowers[i - 1].Multiply(b2), m, mr, yu);
 
-    const std::vector<std::int32_t> windowList = GetWindowList(e.FMagnitude, extraBits);
-    std::uint32_t mult = std::uint32_t(windowList[0]) & 0xFF;
-    std::int32_t lastZeroes = windowList[0] >> 8;
-    TBigInteger y;
-    if (mult == 1 && lastZeroes > 0) {
-        y = b2;
-        --lastZeroes;
-    } else {
-        y = oddPowers[mult >> 1];
-    }
-    for (std::size_t w = 1; windowList[w] != -1; ++w) {
-        mult = std::uint32_t(windowList[w]) & 0xFF;
-        for (std::int32_t s = lastZeroes + BitLengthTable[mult]; s > 0; --s)
-            y = ReduceBarrett(y.Square(), m, mr, yu);
-        y = ReduceBarrett(y.Multiply(oddPowers[mult >> 1]), m, mr, yu);
-        lastZeroes = windowList[w] >> 8;
-    }
-    for (; lastZeroes > 0; --lastZeroes)
-        y = ReduceBarrett(y.Square(), m, mr, yu);
-    return y;
+    return WindowedPower(
+        GetWindowList(e.FMagnitude, extraBits), oddPowers, b2,
+        [&](TBigInteger& v) { v = ReduceBarrett(v.Square(), m, mr, yu); },
+        [&](TBigInteger& v, const TBigInteger& power) { v = ReduceBarrett(v.Multiply(power), m, mr, yu); });
 }
 
 TBigInteger TBigInteger::ModInverse(const TBigInteger& m) const {
@@ -1654,11 +1650,6 @@ void TBigInteger::MakeProbablePrime(std::int32_t bitLength, std::int32_t certain
 
 namespace {
 
-struct TRadixPlan {
-    std::size_t pieceDigits;
-    bool hexDigits;
-};
-
 int DigitValue(char c, bool hex) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -1688,26 +1679,64 @@ std::uint64_t ConvertPiece(const std::string& piece, bool hex) {
 
 } // namespace
 
+// Digits of radix 2, 8 or 16 from index on (no leading zero), checked piece by
+// piece in reading order as the decimal path checks them, then packed straight
+// into words: the value is the same as shifting each piece in, without the
+// quadratic cost.
+TBigInteger TBigInteger::ParsePowerOfTwoDigits(const std::string& str, std::size_t index,
+                                               std::int32_t radix) {
+    const bool hex = radix == 16;
+    const std::size_t pieceDigits = hex ? 16 : 1;
+    std::vector<std::uint8_t> digits;
+    digits.reserve(str.size() - index);
+    for (std::size_t at = index; at < str.size(); at += pieceDigits) {
+        const std::string piece = str.substr(at, pieceDigits);
+        const std::uint64_t value = ConvertPiece(piece, hex);
+        if (!hex && value >= std::uint64_t(radix))
+            throw EFormatCryptoException(Format("Bad Character in radix %d string: %s", radix, piece));
+        for (char c : piece)
+            digits.push_back(std::uint8_t(DigitValue(c, hex)));
+    }
+    const unsigned bitsPerDigit = radix == 2 ? 1 : radix == 8 ? 3 : 4;
+    TMagnitude mag((digits.size() * bitsPerDigit + 31) / 32);
+    std::uint64_t acc = 0;
+    unsigned accBits = 0;
+    std::size_t word = mag.size();
+    for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) {
+        acc |= std::uint64_t(*digit) << accBits;
+        accBits += bitsPerDigit;
+        if (accBits >= 32) {
+            mag[--word] = TWord(acc);
+            acc >>= 32;
+            accBits -= 32;
+        }
+    }
+    if (word > 0)
+        mag[--word] = TWord(acc);
+    return TBigInteger(1, std::move(mag), true);
+}
+
+// Decimal digits from index on (no leading zero): whole pieces of 19 digits,
+// each worth a multiplication by 10^19, then a shorter tail.
+TBigInteger TBigInteger::ParseDecimalDigits(const std::string& str, std::size_t index) {
+    constexpr std::size_t pieceDigits = 19;
+    const TBigInteger radix10E = CreateFromUInt64(10000000000000000000ULL);
+    TBigInteger b = Zero();
+    for (; index + pieceDigits <= str.size(); index += pieceDigits)
+        b = b.Multiply(radix10E).Add(CreateFromUInt64(ConvertPiece(str.substr(index, pieceDigits), false)));
+    if (index < str.size()) {
+        const std::string tail = str.substr(index);
+        const TBigInteger t = CreateFromUInt64(ConvertPiece(tail, false));
+        b = b.FSign == 0 ? t : b.Multiply(Ten().Pow(std::int32_t(tail.size()))).Add(t);
+    }
+    return b;
+}
+
 void TBigInteger::ParseString(const std::string& str, std::int32_t radix) {
     if (str.empty())
         throw EFormatCryptoException("Zero length BigInteger");
-    TRadixPlan plan;
-    switch (radix) {
-    case 2:
-        plan = {1, false};
-        break;
-    case 8:
-        plan = {1, false};
-        break;
-    case 10:
-        plan = {19, false};
-        break;
-    case 16:
-        plan = {16, true};
-        break;
-    default:
+    if (radix != 2 && radix != 8 && radix != 10 && radix != 16)
         throw EFormatCryptoException("Only bases 2, 8, 10, or 16 allowed");
-    }
     std::int32_t sign = 1;
     std::size_t index = 0;
     if (str[0] == '-') {
@@ -1718,73 +1747,58 @@ void TBigInteger::ParseString(const std::string& str, std::int32_t radix) {
     }
     for (; index < str.size(); ++index) {
         const std::string digit(1, str[index]);
-        if (ConvertPiece(digit, plan.hexDigits) != 0)
+        if (ConvertPiece(digit, radix == 16) != 0)
             break;
     }
     FIsInitialized = true;
     if (index >= str.size())
         return; // only zeros: zero whatever the sign said
 
-    TBigInteger b = Zero();
-    const TBigInteger radix10E = CreateFromUInt64(10000000000000000000ULL); // a whole piece of 19 digits
-    for (; index + plan.pieceDigits <= str.size(); index += plan.pieceDigits) {
-        const std::string piece = str.substr(index, plan.pieceDigits);
-        const std::uint64_t value = ConvertPiece(piece, plan.hexDigits);
-        switch (radix) {
-        case 2:
-            if (value >= 2)
-                throw EFormatCryptoException(Format("Bad Character in radix 2 string: %s", piece));
-            b = b.ShiftLeft(1);
-            break;
-        case 8:
-            if (value >= 8)
-                throw EFormatCryptoException(Format("Bad Character in radix 8 string: %s", piece));
-            b = b.ShiftLeft(3);
-            break;
-        case 16:
-            b = b.ShiftLeft(64);
-            break;
-        default:
-            b = b.Multiply(radix10E);
-            break;
-        }
-        b = b.Add(CreateFromUInt64(value));
-    }
-    if (index < str.size()) {
-        const std::string tail = str.substr(index);
-        const TBigInteger t = CreateFromUInt64(ConvertPiece(tail, plan.hexDigits));
-        if (b.FSign == 0)
-            b = t;
-        else if (radix == 16)
-            b = b.ShiftLeft(std::int32_t(4 * tail.size())).Add(t);
-        else
-            b = b.Multiply(Ten().Pow(std::int32_t(tail.size()))).Add(t);
-    }
+    TBigInteger b = radix == 10 ? ParseDecimalDigits(str, index) : ParsePowerOfTwoDigits(str, index, radix);
     FMagnitude = std::move(b.FMagnitude);
     FSign = FMagnitude.empty() ? 0 : sign;
 }
 
 namespace {
 
-std::string DigitsOf(std::uint64_t value, unsigned base) {
-    if (value == 0)
-        return "0";
+// Digits of a radix 2^bitsPerDigit (2, 8 or 16) read straight off the words,
+// least significant first, without leading zeros.
+std::string PowerOfTwoDigits(const TMagnitude& mag, unsigned bitsPerDigit) {
     std::string digits;
-    for (; value != 0; value /= base)
-        digits.insert(digits.begin(), "0123456789abcdef"[value % base]);
-    return digits;
+    std::uint64_t acc = 0;
+    unsigned accBits = 0;
+    const TWord digitMask = (1u << bitsPerDigit) - 1;
+    for (std::size_t i = mag.size(); i-- > 0;) {
+        acc |= std::uint64_t(mag[i]) << accBits;
+        for (accBits += 32; accBits >= bitsPerDigit; accBits -= bitsPerDigit, acc >>= bitsPerDigit)
+            digits += "0123456789abcdef"[acc & digitMask];
+    }
+    if (accBits > 0)
+        digits += "0123456789abcdef"[acc & digitMask];
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    return {digits.rbegin(), digits.rend()};
 }
 
-// The value of a non-negative integer of at most 64 bits.
-std::uint64_t LowUInt64(const TBigInteger& x) {
-    std::uint64_t value = 0;
-    for (TWord w : x.GetMagnitude())
-        value = (value << 32) | w;
-    return value;
-}
-
-std::string Padded(const std::string& digits, std::size_t width) {
-    return std::string(width > digits.size() ? width - digits.size() : 0, '0') + digits;
+// Decimal digits by repeated division of a working copy by 10^9 in place:
+// each pass yields the next nine digits from the right.
+std::string DecimalDigits(const TMagnitude& mag) {
+    constexpr TWord groupSize = 1000000000;
+    TMagnitude work = mag;
+    std::string reversed;
+    for (std::size_t start = FirstNonZero(work.data(), 0, work.size()); start < work.size();
+         start = FirstNonZero(work.data(), start, work.size())) {
+        std::uint64_t rem = 0;
+        for (std::size_t i = start; i < work.size(); ++i) {
+            const std::uint64_t cur = (rem << 32) | work[i];
+            work[i] = TWord(cur / groupSize);
+            rem = cur % groupSize;
+        }
+        const bool last = FirstNonZero(work.data(), start, work.size()) == work.size();
+        for (int d = 0; d < 9 && (!last || rem != 0); ++d, rem /= 10)
+            reversed += char('0' + rem % 10);
+    }
+    return reversed.empty() ? "0" : std::string(reversed.rbegin(), reversed.rend());
 }
 
 } // namespace
@@ -1801,39 +1815,17 @@ std::string TBigInteger::ToString(std::int32_t radix) const {
     const std::size_t first = FirstNonZero(FMagnitude.data(), 0, FMagnitude.size());
     if (FSign == 0 || first == FMagnitude.size())
         return "0";
-    std::string text = FSign < 0 ? "-" : "";
-    if (radix == 2 || radix == 16) {
-        const unsigned base = unsigned(radix);
-        const std::size_t width = radix == 2 ? 32 : 8;
-        text += DigitsOf(FMagnitude[first], base);
-        for (std::size_t i = first + 1; i < FMagnitude.size(); ++i)
-            text += Padded(DigitsOf(FMagnitude[i], base), width);
-        return text;
+    const std::string sign = FSign < 0 ? "-" : "";
+    switch (radix) {
+    case 2:
+        return sign + PowerOfTwoDigits(FMagnitude, 1);
+    case 8:
+        return sign + PowerOfTwoDigits(FMagnitude, 3);
+    case 16:
+        return sign + PowerOfTwoDigits(FMagnitude, 4);
+    default:
+        return sign + DecimalDigits(FMagnitude);
     }
-    TBigInteger u = Abs();
-    std::vector<std::string> groups; // least significant first
-    if (radix == 8) {
-        for (std::int32_t bits = u.GetBitLength(); bits > 30; bits -= 30) {
-            groups.push_back(Padded(DigitsOf(u.FMagnitude.back() & 0x3FFFFFFFu, 8), 10));
-            u = u.ShiftRight(30);
-        }
-        text += DigitsOf(LowUInt64(u), 8);
-    } else {
-        // Each group is the remainder by 10^18, the largest power of ten whose
-        // next multiple by ten still fits a signed 64-bit number.
-        const TBigInteger groupSize = ValueOf(1000000000000000000LL);
-        if (u.GetBitLength() >= 64) {
-            while (u.CompareTo(groupSize) >= 0) {
-                const auto qr = u.DivideAndRemainder(groupSize);
-                groups.push_back(Padded(DigitsOf(LowUInt64(qr[1]), 10), 18));
-                u = qr[0];
-            }
-        }
-        text += DigitsOf(LowUInt64(u), 10);
-    }
-    for (auto it = groups.rbegin(); it != groups.rend(); ++it)
-        text += *it;
-    return text;
 }
 
 } // namespace qn

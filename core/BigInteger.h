@@ -186,6 +186,8 @@ class TBigInteger {
     void InitFromSignAndBytes(std::int32_t sign, const TBytes& bytes, std::int32_t offset,
                               std::int32_t length);
     void ParseString(const std::string& str, std::int32_t radix);
+    static TBigInteger ParsePowerOfTwoDigits(const std::string& str, std::size_t index, std::int32_t radix);
+    static TBigInteger ParseDecimalDigits(const std::string& str, std::size_t index);
     TBytes ToByteArrayInternal(bool isUnsigned) const;
     std::int32_t GetLowestSetBitMaskFirst(TWord firstWordMask) const;
 
