@@ -288,11 +288,20 @@ int TQRCode::TotalDataBits() const {
 }
 
 std::string TQRCode::EncodeData(std::u16string_view text) {
+    return CompleteStream(SegmentsWithHeaders(text));
+}
+
+std::string TQRCode::SegmentsWithHeaders(std::u16string_view text) {
     std::string segment =
         FUsedMode == TQrMode::QrAutomatic ? EncodeAuto(text) : EncodeSegment(text, FUsedMode);
     if (segment.empty())
         return {};
-    std::string bits = AddHeaders(std::move(segment));
+    return AddHeaders(std::move(segment));
+}
+
+std::string TQRCode::CompleteStream(std::string bits) const {
+    if (bits.empty())
+        return {};
     AddTerminator(bits);
     const int padCodewords = GetDataCodeWords(FUsedVersion, FMicroQR, FUsedECC) - int(bits.size() / 8);
     if (padCodewords < 0)
@@ -302,6 +311,26 @@ std::string TQRCode::EncodeData(std::u16string_view text) {
         bits += i % 2 == 0 ? "11101100" : "00010001";
     assert(int(bits.size()) == TotalDataBits());
     return bits;
+}
+
+std::string TQRCode::SmallestVersionStream(std::u16string_view text) {
+    // The stream before its terminator depends on the version only through the
+    // width of the character count, which changes at versions 10 and 27; it is
+    // built once per width and tried against each version's capacity.
+    std::string stream;
+    int streamWidth = -1;
+    for (int version = 1; version <= MaxVersion(FMicroQR); ++version) {
+        FUsedVersion = version;
+        if (streamWidth < 0 || CountBits(FMicroQR, FUsedMode, version) != streamWidth) {
+            stream = SegmentsWithHeaders(text);
+            streamWidth = CountBits(FMicroQR, FUsedMode, version);
+        }
+        if (stream.empty())
+            return {};
+        if (int(stream.size()) <= TotalDataBits())
+            return CompleteStream(std::move(stream));
+    }
+    return {};
 }
 
 bool TQRCode::Encode(std::u16string_view text) {
@@ -321,10 +350,7 @@ bool TQRCode::Encode(std::u16string_view text) {
                        GetDataCodeWords(fixedVersion, FMicroQR, FUsedECC), "");
     } else {
         FUsedVersion = -1;
-        for (int version = 1; version <= MaxVersion(FMicroQR) && bits.empty(); ++version) {
-            FUsedVersion = version;
-            bits = EncodeData(text);
-        }
+        bits = SmallestVersionStream(text);
         if (bits.empty())
             RaiseError(TEBarcodeExceptionCode::erOutOfMaxCapacity,
                        GetDataCodeWords(MaxVersion(FMicroQR), FMicroQR, FUsedECC), "");

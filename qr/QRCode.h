@@ -90,6 +90,9 @@ class TQRCode {
     [[noreturn]] void RaiseError(TEBarcodeExceptionCode code, int idx, const std::string& text);
     [[noreturn]] void RaiseCharOutOfSet(std::u16string_view text, std::size_t index);
     std::string AddHeaders(std::string segment) const;
+    std::string SegmentsWithHeaders(std::u16string_view text);
+    std::string CompleteStream(std::string bits) const;
+    std::string SmallestVersionStream(std::u16string_view text);
 
     void PlaceFinder(TModuleMatrix& matrix, int x, int y) const;
     void PlaceTiming(TModuleMatrix& matrix) const;

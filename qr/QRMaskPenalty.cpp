@@ -57,30 +57,36 @@ int FinderPatternPenalty(const std::vector<std::uint8_t>& line) {
 
 int QRMaskPenalty(const TModuleMatrix& matrix) {
     const int size = matrix.NC();
+    std::vector<std::uint8_t> dark(std::size_t(size) * std::size_t(size));
+    int darkCount = 0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            dark[std::size_t(y * size + x)] = matrix.IsBlack(x, y) ? 1 : 0;
+            darkCount += dark[std::size_t(y * size + x)];
+        }
+    auto at = [&](int x, int y) { return dark[std::size_t(y * size + x)]; };
+
     std::vector<std::uint8_t> row(std::size_t(size + 2 * QuietZone), 0);
     std::vector<std::uint8_t> column(row.size(), 0);
     int penalty = 0;
-    int dark = 0;
     for (int i = 0; i < size; ++i) {
         for (int k = 0; k < size; ++k) {
-            row[std::size_t(k + QuietZone)] = matrix.IsBlack(k, i) ? 1 : 0;
-            column[std::size_t(k + QuietZone)] = matrix.IsBlack(i, k) ? 1 : 0;
-            dark += row[std::size_t(k + QuietZone)];
+            row[std::size_t(k + QuietZone)] = at(k, i);
+            column[std::size_t(k + QuietZone)] = at(i, k);
         }
         penalty +=
             RunPenalty(row) + RunPenalty(column) + FinderPatternPenalty(row) + FinderPatternPenalty(column);
     }
     for (int y = 0; y + 1 < size; ++y)
         for (int x = 0; x + 1 < size; ++x) {
-            const bool colour = matrix.IsBlack(x, y);
-            if (matrix.IsBlack(x + 1, y) == colour && matrix.IsBlack(x, y + 1) == colour &&
-                matrix.IsBlack(x + 1, y + 1) == colour)
+            const std::uint8_t colour = at(x, y);
+            if (at(x + 1, y) == colour && at(x, y + 1) == colour && at(x + 1, y + 1) == colour)
                 penalty += N2;
         }
     // 10 points for each full 5 % step away from half dark.
     const int total = size * size;
     if (total > 0)
-        penalty += std::abs(dark * 20 - total * 10) / total * N4;
+        penalty += std::abs(darkCount * 20 - total * 10) / total * N4;
     return penalty;
 }
 
