@@ -76,7 +76,8 @@ class TQRCode {
     std::string EncodeECC(const std::string& data) const;
     int RemainderBits(bool micro, int version) const;
 
-    // Writes the whole symbol into matrix (ISO/IEC 18004 7.7 to 7.10).
+    // Writes the whole symbol into matrix (ISO/IEC 18004 7.7 to 7.10) after a
+    // successful Encode; without a version it leaves the matrix empty.
     void CreateMatrix(TModuleMatrix& matrix);
     // 17 + 4 * version; -1 for a version outside 1 to 40.
     int SizeInModules() const;

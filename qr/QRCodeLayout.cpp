@@ -1,4 +1,7 @@
+#include <array>
 #include <cassert>
+#include <utility>
+#include <vector>
 
 #include "qr/ModuleMatrix.h"
 #include "qr/QRBits.h"
@@ -47,6 +50,26 @@ bool MaskCondition(int mask, int i, int j) {
     }
 }
 
+// The two cells of format information bit i (0 the least significant) in a
+// symbol of size modules (ISO/IEC 18004 7.9.1): one copy around the upper-left
+// finder, skipping the timing patterns, the other split between the lower-left
+// and upper-right finders.
+std::array<std::pair<int, int>, 2> FormatCells(int size, int i) {
+    std::pair<int, int> first;
+    if (i < 6)
+        first = {8, i};
+    else if (i == 6)
+        first = {8, 7};
+    else if (i == 7)
+        first = {8, 8};
+    else if (i == 8)
+        first = {7, 8};
+    else
+        first = {14 - i, 8};
+    const std::pair<int, int> second = i < 8 ? std::pair{size - 1 - i, 8} : std::pair{8, size - 15 + i};
+    return {first, second};
+}
+
 } // namespace
 
 int TQRCode::SizeInModules() const {
@@ -56,6 +79,11 @@ int TQRCode::SizeInModules() const {
 void TQRCode::CreateMatrix(TModuleMatrix& matrix) {
     const int size = SizeInModules();
     assert(size > 0 && "CreateMatrix follows a successful Encode");
+    if (size < 1) { // no version chosen: an empty matrix, which paints nothing
+        MatrixW = MatrixH = 0;
+        matrix.InitializeWH(0, 0);
+        return;
+    }
     MatrixW = MatrixH = size;
     matrix.InitializeWH(size, size);
     PlaceFinder(matrix, 3, 3);
@@ -120,7 +148,8 @@ std::string TQRCode::FormatInfo(bool final) {
 void TQRCode::PlaceInfo(TModuleMatrix& matrix, bool final) {
     const int size = matrix.NC();
     // Version information (ISO/IEC 18004 7.10): two 6 x 3 blocks beside the
-    // upper-right and lower-left finders, bit 0 nearest the corner.
+    // upper-right and lower-left finders, bit 0 nearest the corner. Format
+    // information: FormatCells.
     if (FUsedVersion >= 7) {
         const std::uint32_t version = final ? VersionInformation(FUsedVersion) : 0;
         for (int i = 0; i < 18; ++i) {
@@ -129,27 +158,12 @@ void TQRCode::PlaceInfo(TModuleMatrix& matrix, bool final) {
             matrix.Point2D(size - 11 + i % 3, i / 3, code);
         }
     }
-    matrix.Point2D(8, size - 8, FormatDark); // the dark module
-    // Format information (ISO/IEC 18004 7.9): one copy around the upper-left
-    // finder, skipping the timing patterns, the other split between the
-    // lower-left and upper-right finders. bits[14 - i] is bit i.
-    const std::string bits = FormatInfo(final);
+    matrix.Point2D(8, size - 8, FormatDark);    // the dark module
+    const std::string bits = FormatInfo(final); // bits[14 - i] is bit i
     for (int i = 0; i < 15; ++i) {
         const char16_t code = char16_t(FormatLight + (bits[std::size_t(14 - i)] == '1' ? 1 : 0));
-        if (i < 6)
-            matrix.Point2D(8, i, code);
-        else if (i == 6)
-            matrix.Point2D(8, 7, code);
-        else if (i == 7)
-            matrix.Point2D(8, 8, code);
-        else if (i == 8)
-            matrix.Point2D(7, 8, code);
-        else
-            matrix.Point2D(14 - i, 8, code);
-        if (i < 8)
-            matrix.Point2D(size - 1 - i, 8, code);
-        else
-            matrix.Point2D(8, size - 15 + i, code);
+        for (auto [x, y] : FormatCells(size, i))
+            matrix.Point2D(x, y, code);
     }
 }
 
@@ -183,21 +197,39 @@ void TQRCode::ApplyMask(TModuleMatrix& matrix, int mask) const {
 }
 
 void TQRCode::ChooseMask(TModuleMatrix& matrix) {
-    // Try each mask on the finished symbol, format information included, and
-    // keep the lowest penalty (the first of equals).
-    matrix.Backup();
+    // Score each mask on the finished symbol, version and format information
+    // included, and keep the lowest penalty (the first of equals). The symbol
+    // is scored as a grid of dark flags, masked and given each mask's format
+    // bits in turn.
+    FUsedMask = 0;
+    PlaceInfo(matrix, true);
+    const int size = matrix.NC();
+    const std::size_t cells = std::size_t(size) * std::size_t(size);
+    std::vector<std::uint8_t> unmasked(cells);
+    std::vector<std::uint8_t> data(cells);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            unmasked[std::size_t(y * size + x)] = matrix.IsBlack(x, y) ? 1 : 0;
+            data[std::size_t(y * size + x)] = matrix.IsData(x, y) ? 1 : 0;
+        }
+    std::vector<std::uint8_t> masked(cells);
     int bestMask = 0;
     int bestPenalty = -1;
     for (int mask = 0; mask < MaskCount; ++mask) {
-        ApplyMask(matrix, mask);
-        FUsedMask = mask;
-        PlaceInfo(matrix, true);
-        const int penalty = QRMaskPenalty(matrix);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const std::size_t cell = std::size_t(y * size + x);
+                masked[cell] = unmasked[cell] ^ (data[cell] & std::uint8_t(MaskCondition(mask, y, x)));
+            }
+        const std::uint16_t format = FormatInformation(LevelIndicator(FUsedECC) * 8 + mask);
+        for (int i = 0; i < 15; ++i)
+            for (auto [x, y] : FormatCells(size, i))
+                masked[std::size_t(y * size + x)] = std::uint8_t((format >> i) & 1);
+        const int penalty = QRMaskPenalty(masked, size);
         if (bestPenalty < 0 || penalty < bestPenalty) {
             bestPenalty = penalty;
             bestMask = mask;
         }
-        matrix.Restore();
     }
     FUsedMask = bestMask;
     ApplyMask(matrix, bestMask);

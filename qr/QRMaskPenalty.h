@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
+
 namespace qn {
 
 class TModuleMatrix;
@@ -10,5 +13,7 @@ class TModuleMatrix;
 // counting as light), and the deviation of the dark proportion from 50 %.
 // The data mask with the lowest score reads best.
 int QRMaskPenalty(const TModuleMatrix& matrix);
+// The same for a symbol given as size * size modules, row by row, 1 for dark.
+int QRMaskPenalty(std::span<const std::uint8_t> dark, int size);
 
 } // namespace qn
