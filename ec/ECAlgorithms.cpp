@@ -14,7 +14,9 @@ void TECAlgorithms::MontgomeryTrick(std::vector<IECFieldElementPtr>& zs, std::in
     if (len <= 0)
         return;
     assert(off >= 0 && static_cast<std::size_t>(off) + static_cast<std::size_t>(len) <= zs.size());
-    const auto at = [&](std::int32_t index) -> IECFieldElementPtr& { return zs[static_cast<std::size_t>(index)]; };
+    const auto at = [&](std::int32_t index) -> IECFieldElementPtr& {
+        return zs[static_cast<std::size_t>(index)];
+    };
     std::vector<IECFieldElementPtr> c(static_cast<std::size_t>(len));
     c[0] = at(off);
     for (std::int32_t i = 1; i < len; ++i)

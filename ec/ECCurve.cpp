@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "ec/ECAlgorithms.h"
+#include "ec/GlvMultiplier.h"
 #include "ec/PrimeField.h"
 #include "ec/WNafL2RMultiplier.h"
 #include "platform/Exceptions.h"
@@ -17,7 +18,9 @@ std::unique_ptr<TCriticalSection>& CurveLockHolder() {
     return lock;
 }
 
-std::uint32_t RotateLeft32(std::uint32_t value, int bits) { return (value << bits) | (value >> (32 - bits)); }
+std::uint32_t RotateLeft32(std::uint32_t value, int bits) {
+    return (value << bits) | (value >> (32 - bits));
+}
 
 bool FieldsEqual(const IFiniteFieldPtr& f1, const IFiniteFieldPtr& f2) {
     if (f1 == f2)
@@ -34,16 +37,30 @@ TCriticalSection& TECCurve::CurveLock() {
     return *CurveLockHolder();
 }
 
-void TECCurve::InitializeCurveLock() { CurveLockHolder() = std::make_unique<TCriticalSection>(); }
-
-void TECCurve::FinalizeCurveLock() { CurveLockHolder().reset(); }
-
-std::vector<std::int32_t> TECCurve::GetAllCoordinateSystems() {
-    return {COORD_AFFINE,   COORD_HOMOGENEOUS,   COORD_JACOBIAN,          COORD_JACOBIAN_CHUDNOVSKY,
-            COORD_JACOBIAN_MODIFIED, COORD_LAMBDA_AFFINE, COORD_LAMBDA_PROJECTIVE, COORD_SKEWED};
+void TECCurve::InitializeCurveLock() {
+    CurveLockHolder() = std::make_unique<TCriticalSection>();
 }
 
-IECMultiplierPtr TECCurve::CreateDefaultMultiplier() { return std::make_shared<TWNafL2RMultiplier>(); }
+void TECCurve::FinalizeCurveLock() {
+    CurveLockHolder().reset();
+}
+
+std::vector<std::int32_t> TECCurve::GetAllCoordinateSystems() {
+    return {COORD_AFFINE,
+            COORD_HOMOGENEOUS,
+            COORD_JACOBIAN,
+            COORD_JACOBIAN_CHUDNOVSKY,
+            COORD_JACOBIAN_MODIFIED,
+            COORD_LAMBDA_AFFINE,
+            COORD_LAMBDA_PROJECTIVE,
+            COORD_SKEWED};
+}
+
+IECMultiplierPtr TECCurve::CreateDefaultMultiplier() {
+    if (const auto glv = std::dynamic_pointer_cast<IGlvEndomorphism>(Fm_endomorphism))
+        return std::make_shared<TGlvMultiplier>(shared_from_this(), glv);
+    return std::make_shared<TWNafL2RMultiplier>();
+}
 
 void TECCurve::CheckPoint(const IECPointPtr& point) {
     if (!point || !IsThis(point->GetCurve()))
@@ -82,7 +99,9 @@ IECPointPtr TECCurve::ValidatePoint(const TBigInteger& x, const TBigInteger& y, 
     return p;
 }
 
-IECPointPtr TECCurve::CreatePoint(const TBigInteger& x, const TBigInteger& y) { return CreatePoint(x, y, false); }
+IECPointPtr TECCurve::CreatePoint(const TBigInteger& x, const TBigInteger& y) {
+    return CreatePoint(x, y, false);
+}
 
 IECPointPtr TECCurve::CreatePoint(const TBigInteger& x, const TBigInteger& y, bool withCompression) {
     return CreateRawPoint(FromBigInteger(x), FromBigInteger(y), withCompression);
@@ -168,7 +187,9 @@ IECPointPtr TECCurve::DecodePoint(const TBytes& encoded) {
     const std::int32_t length = (GetFieldSize() + 7) / 8;
     const std::size_t size = encoded.size();
     const std::uint8_t type = encoded[0];
-    const auto coordinate = [&](std::int32_t index) { return TBigInteger(1, encoded, 1 + index * length, length); };
+    const auto coordinate = [&](std::int32_t index) {
+        return TBigInteger(1, encoded, 1 + index * length, length);
+    };
     IECPointPtr p;
     switch (type) {
     case 0x00:

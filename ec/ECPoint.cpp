@@ -106,7 +106,9 @@ IECFieldElementPtr TECPoint::RawZCoord(std::int32_t index) const {
     return (*Fm_zs)[static_cast<std::size_t>(index)];
 }
 
-IECFieldElementPtr TECPoint::GetZCoord(std::int32_t index) { return RawZCoord(index); }
+IECFieldElementPtr TECPoint::GetZCoord(std::int32_t index) {
+    return RawZCoord(index);
+}
 
 bool TECPoint::IsNormalized() {
     if (GetIsInfinity() || IsAffineSystem(GetCurveCoordinateSystem()))

@@ -80,13 +80,13 @@ class TECPoint : public virtual IECPoint, public std::enable_shared_from_this<TE
 
     // Fields in the order of the design: z-array, encoding flag, curve, x, y,
     // precomputation table.
-    TZCoordsPtr Fm_zs;                  // never null; empty for affine points
-    bool Fm_withCompression;            // carried unchanged into every derived point
-    std::weak_ptr<IECCurve> Fm_curve;   // non-owning; see the class comment
-    bool FHasCurve;                     // false only for detached points
-    IECFieldElementPtr Fm_x;            // null only for the point at infinity
-    IECFieldElementPtr Fm_y;            // null only for the point at infinity
-    TPreCompTablePtr Fm_preCompTable;   // null until the curve stores the first record
+    TZCoordsPtr Fm_zs;                // never null; empty for affine points
+    bool Fm_withCompression;          // carried unchanged into every derived point
+    std::weak_ptr<IECCurve> Fm_curve; // non-owning; see the class comment
+    bool FHasCurve;                   // false only for detached points
+    IECFieldElementPtr Fm_x;          // null only for the point at infinity
+    IECFieldElementPtr Fm_y;          // null only for the point at infinity
+    TPreCompTablePtr Fm_preCompTable; // null until the curve stores the first record
 };
 
 } // namespace qn

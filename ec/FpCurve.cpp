@@ -43,7 +43,9 @@ TFpCurvePtr TFpCurve::Create(const TBigInteger& q, const TBigInteger& r, const I
     return curve;
 }
 
-IECCurvePtr TFpCurve::CloneCurve() { return Create(Fm_q, Fm_r, Fm_a, Fm_b, Fm_order, Fm_cofactor); }
+IECCurvePtr TFpCurve::CloneCurve() {
+    return Create(Fm_q, Fm_r, Fm_a, Fm_b, Fm_order, Fm_cofactor);
+}
 
 IECPointPtr TFpCurve::CreateRawPoint(const IECFieldElementPtr& x, const IECFieldElementPtr& y,
                                      bool withCompression) {
@@ -71,10 +73,12 @@ IECPointPtr TFpCurve::ImportPoint(const IECPointPtr& p) {
         const std::int32_t otherCoord = p->GetCurveCoordinateSystem();
         if (otherCoord == COORD_JACOBIAN || otherCoord == COORD_JACOBIAN_CHUDNOVSKY ||
             otherCoord == COORD_JACOBIAN_MODIFIED) {
-            const auto convert = [this](const IECFieldElementPtr& e) { return FromBigInteger(e->ToBigInteger()); };
+            const auto convert = [this](const IECFieldElementPtr& e) {
+                return FromBigInteger(e->ToBigInteger());
+            };
             auto zs = std::make_shared<TZCoords>(TZCoords{convert(p->GetZCoord(0))});
-            return std::make_shared<TFpPoint>(shared_from_this(), convert(p->GetRawX()), convert(p->GetRawY()), zs,
-                                              p->GetIsCompressed());
+            return std::make_shared<TFpPoint>(shared_from_this(), convert(p->GetRawX()),
+                                              convert(p->GetRawY()), zs, p->GetIsCompressed());
         }
     }
     return TECCurve::ImportPoint(p);

@@ -24,7 +24,8 @@ class TFpCurve : public TAbstractFpCurve, public virtual IFpCurve {
     static TFpCurvePtr Create(const TBigInteger& q, const TBigInteger& a, const TBigInteger& b);
     // The clone constructor: r, a and b are taken over as they are.
     static TFpCurvePtr Create(const TBigInteger& q, const TBigInteger& r, const IECFieldElementPtr& a,
-                              const IECFieldElementPtr& b, const TBigInteger& order, const TBigInteger& cofactor);
+                              const IECFieldElementPtr& b, const TBigInteger& order,
+                              const TBigInteger& cofactor);
 
     // Use Create: the curve must be owned by a std::shared_ptr before its point
     // at infinity can refer back to it.
@@ -33,8 +34,8 @@ class TFpCurve : public TAbstractFpCurve, public virtual IFpCurve {
     IECCurvePtr CloneCurve() override;
     IECPointPtr CreateRawPoint(const IECFieldElementPtr& x, const IECFieldElementPtr& y,
                                bool withCompression) override;
-    IECPointPtr CreateRawPoint(const IECFieldElementPtr& x, const IECFieldElementPtr& y, const TZCoordsPtr& zs,
-                               bool withCompression) override;
+    IECPointPtr CreateRawPoint(const IECFieldElementPtr& x, const IECFieldElementPtr& y,
+                               const TZCoordsPtr& zs, bool withCompression) override;
     std::int32_t GetFieldSize() const override { return FFieldSize; }
     IECPointPtr GetInfinity() const override { return Fm_infinity; }
     IECFieldElementPtr FromBigInteger(const TBigInteger& x) override;

@@ -53,8 +53,7 @@ IECPointPtr TFpPoint::Detach() {
 }
 
 IECFieldElementPtr TFpPoint::GetZCoord(std::int32_t index) {
-    if (index == 1 && Fm_zs->size() > 1 &&
-        GetCurveCoordinateSystem() == IECCurve::COORD_JACOBIAN_MODIFIED)
+    if (index == 1 && Fm_zs->size() > 1 && GetCurveCoordinateSystem() == IECCurve::COORD_JACOBIAN_MODIFIED)
         return GetModifiedW();
     return TAbstractFpPoint::GetZCoord(index);
 }
@@ -345,6 +344,154 @@ IFpPointPtr TFpPoint::TwiceModified(bool calculateW) {
     const IECFieldElementPtr z3 = z1->GetIsOne() ? twoY1 : twoY1->Multiply(z1);
     return std::make_shared<TFpPoint>(curve, x3, y3, std::make_shared<TZCoords>(TZCoords{z3, w3}),
                                       Fm_withCompression);
+}
+
+} // namespace qn
+
+namespace qn {
+
+IECPointPtr TFpPoint::TwicePlus(const IECPointPtr& b) {
+    if (b.get() == static_cast<const IECPoint*>(this))
+        return ThreeTimes();
+    if (GetIsInfinity())
+        return b;
+    if (b->GetIsInfinity())
+        return Twice();
+    const IECCurvePtr curve = RequireCurve();
+    if (Fm_y->GetIsZero())
+        return b; // this has order two: 2 * this is the point at infinity
+    switch (curve->GetCoordinateSystem()) {
+    case IECCurve::COORD_AFFINE:
+        return TwicePlusAffine(curve, b);
+    case IECCurve::COORD_JACOBIAN_MODIFIED:
+        return TwiceModified(false)->Add(b);
+    default:
+        return Twice()->Add(b);
+    }
+}
+
+// 2P + Q with one inversion: the two slopes of the doubling-then-addition are
+// both expressed over the single denominator D = d * dx, where
+// d = dx^2 (2 x1 + x2) - dy^2.
+IECPointPtr TFpPoint::TwicePlusAffine(const IECCurvePtr& curve, const IECPointPtr& b) {
+    const IECFieldElementPtr &x1 = Fm_x, &y1 = Fm_y;
+    const IECFieldElementPtr x2 = b->GetRawX(), y2 = b->GetRawY();
+    const IECFieldElementPtr dx = x2->Subtract(x1), dy = y2->Subtract(y1);
+    if (dx->GetIsZero())
+        return dy->GetIsZero() ? ThreeTimes() : Self(); // b is this, or its negation
+    const IECFieldElementPtr x = dx->Square(), y = dy->Square();
+    const IECFieldElementPtr d = x->Multiply(ElementTimes2(x1)->Add(x2))->Subtract(y);
+    if (d->GetIsZero())
+        return curve->GetInfinity();
+    const IECFieldElementPtr bigD = d->Multiply(dx);
+    const IECFieldElementPtr i = bigD->Invert();
+    const IECFieldElementPtr l1 = d->Multiply(i)->Multiply(dy);
+    const IECFieldElementPtr l2 = ElementTimes2(y1)->Multiply(x)->Multiply(dx)->Multiply(i)->Subtract(l1);
+    const IECFieldElementPtr x4 = l2->Subtract(l1)->Multiply(l1->Add(l2))->Add(x2);
+    const IECFieldElementPtr y4 = x1->Subtract(x4)->Multiply(l2)->Subtract(y1);
+    return NewPoint(curve, x4, y4);
+}
+
+IECPointPtr TFpPoint::ThreeTimes() {
+    if (GetIsInfinity() || Fm_y->GetIsZero())
+        return Self();
+    const IECCurvePtr curve = RequireCurve();
+    switch (curve->GetCoordinateSystem()) {
+    case IECCurve::COORD_AFFINE:
+        return ThreeTimesAffine(curve);
+    case IECCurve::COORD_JACOBIAN_MODIFIED:
+        return TwiceModified(false)->Add(Self());
+    default:
+        return Twice()->Add(Self());
+    }
+}
+
+// 3P with one inversion, as TwicePlusAffine with Q = P: the tangent slope's
+// numerator Z = 3 x1^2 + a and denominator 2 y1 share D = d * 2 y1 with
+// d = 3 x1 (2 y1)^2 - Z^2.
+IECPointPtr TFpPoint::ThreeTimesAffine(const IECCurvePtr& curve) {
+    const IECFieldElementPtr &x1 = Fm_x, &y1 = Fm_y;
+    const IECFieldElementPtr twoY1 = ElementTimes2(y1);
+    const IECFieldElementPtr x = twoY1->Square();
+    const IECFieldElementPtr z = ElementTimes3(x1->Square())->Add(curve->GetA());
+    const IECFieldElementPtr y = z->Square();
+    const IECFieldElementPtr d = ElementTimes3(x1)->Multiply(x)->Subtract(y);
+    if (d->GetIsZero())
+        return curve->GetInfinity(); // this has order three
+    const IECFieldElementPtr i = d->Multiply(twoY1)->Invert();
+    const IECFieldElementPtr l1 = d->Multiply(i)->Multiply(z);
+    const IECFieldElementPtr l2 = x->Square()->Multiply(i)->Subtract(l1);
+    const IECFieldElementPtr x4 = l2->Subtract(l1)->Multiply(l1->Add(l2))->Add(x1);
+    const IECFieldElementPtr y4 = x1->Subtract(x4)->Multiply(l2)->Subtract(y1);
+    return NewPoint(curve, x4, y4);
+}
+
+// The point is first brought into Jacobian-modified form (homogeneous
+// (X, Y, Z) is the Jacobian (X Z, Y Z^2, Z)), doubled e times carrying W, and
+// converted back once.
+IECPointPtr TFpPoint::TimesPow2(std::int32_t e) {
+    if (e < 0)
+        throw EArgumentCryptoException("Cannot be Negative, \"e\"");
+    if (e == 0 || GetIsInfinity())
+        return Self();
+    if (e == 1)
+        return Twice();
+    const IECCurvePtr curve = RequireCurve();
+    if (Fm_y->GetIsZero())
+        return curve->GetInfinity();
+
+    const std::int32_t coord = curve->GetCoordinateSystem();
+    IECFieldElementPtr w1 = curve->GetA(), x1 = Fm_x, y1 = Fm_y;
+    IECFieldElementPtr z1 = Fm_zs->empty() ? curve->FromBigInteger(TBigInteger::GetOne()) : FirstZ();
+    if (!z1->GetIsOne()) {
+        if (coord == IECCurve::COORD_HOMOGENEOUS) {
+            const IECFieldElementPtr z1Squared = z1->Square();
+            x1 = x1->Multiply(z1);
+            y1 = y1->Multiply(z1Squared);
+            w1 = CalculateModifiedW(z1, z1Squared);
+        } else if (coord == IECCurve::COORD_JACOBIAN) {
+            w1 = CalculateModifiedW(z1, nullptr);
+        } else if (coord == IECCurve::COORD_JACOBIAN_MODIFIED) {
+            w1 = GetModifiedW();
+        }
+    }
+
+    for (std::int32_t i = 0; i < e; ++i) {
+        if (y1->GetIsZero())
+            return curve->GetInfinity();
+        IECFieldElementPtr m = ElementTimes3(x1->Square());
+        const IECFieldElementPtr twoY1 = ElementTimes2(y1);
+        const IECFieldElementPtr twoY1Squared = twoY1->Multiply(y1);
+        const IECFieldElementPtr s = ElementTimes2(x1->Multiply(twoY1Squared));
+        const IECFieldElementPtr eightT = ElementTimes2(twoY1Squared->Square());
+        if (!w1->GetIsZero()) {
+            m = m->Add(w1);
+            w1 = ElementTimes2(eightT->Multiply(w1));
+        }
+        x1 = m->Square()->Subtract(ElementTimes2(s));
+        y1 = m->Multiply(s->Subtract(x1))->Subtract(eightT);
+        z1 = z1->GetIsOne() ? twoY1 : twoY1->Multiply(z1);
+    }
+    return FromModifiedJacobian(curve, x1, y1, z1, w1);
+}
+
+IECPointPtr TFpPoint::FromModifiedJacobian(const IECCurvePtr& curve, const IECFieldElementPtr& x,
+                                           const IECFieldElementPtr& y, const IECFieldElementPtr& z,
+                                           const IECFieldElementPtr& w) {
+    switch (curve->GetCoordinateSystem()) {
+    case IECCurve::COORD_AFFINE: {
+        const IECFieldElementPtr zInv = z->Invert(), zInv2 = zInv->Square(), zInv3 = zInv2->Multiply(zInv);
+        return NewPoint(curve, x->Multiply(zInv2), y->Multiply(zInv3));
+    }
+    case IECCurve::COORD_HOMOGENEOUS:
+        return NewPoint(curve, x->Multiply(z), y, {z->Multiply(z->Square())});
+    case IECCurve::COORD_JACOBIAN:
+        return NewPoint(curve, x, y, {z});
+    case IECCurve::COORD_JACOBIAN_MODIFIED:
+        return NewPoint(curve, x, y, {z, w});
+    default:
+        throw EInvalidOperationCryptoException("UnSupported Coordinate System");
+    }
 }
 
 } // namespace qn

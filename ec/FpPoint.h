@@ -29,9 +29,19 @@ class TFpPoint : public TAbstractFpPoint, public virtual IFpPoint {
     IECPointPtr Add(const IECPointPtr& b) override;
     IECPointPtr Negate() override;
     IECPointPtr Twice() override;
+    // 2^e * this in one loop of Jacobian-modified doublings, whatever the
+    // system; converted back once at the end (one inversion when affine).
+    IECPointPtr TimesPow2(std::int32_t e) override;
+    // 2 * this + b; affine with a single inversion, Jacobian-modified without
+    // the W of the doubling, which the addition would throw away.
+    IECPointPtr TwicePlus(const IECPointPtr& b) override;
+    // 3 * this, in the same way.
+    IECPointPtr ThreeTimes() override;
 
     IECFieldElementPtr ElementTimes2(const IECFieldElementPtr& x) override { return x->Add(x); }
-    IECFieldElementPtr ElementTimes3(const IECFieldElementPtr& x) override { return ElementTimes2(x)->Add(x); }
+    IECFieldElementPtr ElementTimes3(const IECFieldElementPtr& x) override {
+        return ElementTimes2(x)->Add(x);
+    }
     IECFieldElementPtr ElementTimes4(const IECFieldElementPtr& x) override {
         return ElementTimes2(ElementTimes2(x));
     }
@@ -57,6 +67,11 @@ class TFpPoint : public TAbstractFpPoint, public virtual IFpPoint {
     IECPointPtr TwiceAffine(const IECCurvePtr& curve);
     IECPointPtr TwiceHomogeneous(const IECCurvePtr& curve);
     IECPointPtr TwiceJacobian(const IECCurvePtr& curve);
+    IECPointPtr TwicePlusAffine(const IECCurvePtr& curve, const IECPointPtr& b);
+    IECPointPtr ThreeTimesAffine(const IECCurvePtr& curve);
+    IECPointPtr FromModifiedJacobian(const IECCurvePtr& curve, const IECFieldElementPtr& x,
+                                     const IECFieldElementPtr& y, const IECFieldElementPtr& z,
+                                     const IECFieldElementPtr& w);
 };
 
 } // namespace qn

@@ -17,7 +17,8 @@ TEST(CurveLifetime, CurvesAndTheirPointsAreFreedTogether) {
         std::weak_ptr<IECCurve> watched;
         {
             const TFpCurvePtr curve = CreateCurve(spec);
-            const IECCurvePtr clone = curve->Configure()->SetCoordinateSystem(IECCurve::COORD_JACOBIAN)->CreateCurve();
+            const IECCurvePtr clone =
+                curve->Configure()->SetCoordinateSystem(IECCurve::COORD_JACOBIAN)->CreateCurve();
             watched = clone;
             const IECPointPtr g = BasePoint(clone, spec);
             const IECPointPtr p = g->Multiply(TBigInteger::ValueOf(1000 + i));

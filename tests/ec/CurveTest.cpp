@@ -14,14 +14,16 @@ namespace {
 TEST(FiniteFields, SharesTheFieldsOfTwoAndThreeOnly) {
     EXPECT_EQ(TFiniteFields::GetPrimeField(TBigInteger::Two()), TFiniteFields::GF_2());
     EXPECT_EQ(TFiniteFields::GetPrimeField(TBigInteger::Three()), TFiniteFields::GF_3());
-    EXPECT_EQ(TFiniteFields::GetPrimeField(TBigInteger::Three()), TFiniteFields::GetPrimeField(TBigInteger::Three()));
+    EXPECT_EQ(TFiniteFields::GetPrimeField(TBigInteger::Three()),
+              TFiniteFields::GetPrimeField(TBigInteger::Three()));
     const IFiniteFieldPtr five = TFiniteFields::GetPrimeField(TBigInteger::ValueOf(5));
     EXPECT_NE(five, TFiniteFields::GetPrimeField(TBigInteger::ValueOf(5)));
     EXPECT_EQ(five->GetDimension(), 1);
     EXPECT_EQ(five->GetCharacteristic().ToString(), "5");
     for (std::int64_t bad : {1, 0, -3})
         ExpectMessage<EArgumentCryptoException>(
-            [&] { TFiniteFields::GetPrimeField(TBigInteger::ValueOf(bad)); }, "Must be >= 2 , \" characteristic \"");
+            [&] { TFiniteFields::GetPrimeField(TBigInteger::ValueOf(bad)); },
+            "Must be >= 2 , \" characteristic \"");
 }
 
 TEST(FpCurve, BuildsWithKnownOrCofactorOrWithout) {
@@ -44,7 +46,8 @@ TEST(FpCurve, BuildsWithKnownOrCofactorOrWithout) {
 
     // A coefficient must be a field value.
     EXPECT_THROW(TFpCurve::Create(Hex(spec.p), Hex(spec.p), Hex(spec.b)), EArgumentCryptoException);
-    EXPECT_THROW(TFpCurve::Create(Hex(spec.p), Hex(spec.a), TBigInteger::ValueOf(-7)), EArgumentCryptoException);
+    EXPECT_THROW(TFpCurve::Create(Hex(spec.p), Hex(spec.a), TBigInteger::ValueOf(-7)),
+                 EArgumentCryptoException);
 }
 
 TEST(FpCurve, ChecksFieldValues) {
@@ -55,7 +58,8 @@ TEST(FpCurve, ChecksFieldValues) {
     EXPECT_FALSE(curve->IsValidFieldElement(TBigInteger::ValueOf(-1)));
     EXPECT_FALSE(curve->IsValidFieldElement(TBigInteger()));
     EXPECT_THROW(curve->FromBigInteger(TBigInteger::ValueOf(10007)), EArgumentCryptoException);
-    EXPECT_THROW(curve->CreatePoint(TBigInteger::ValueOf(10007), TBigInteger::One()), EArgumentCryptoException);
+    EXPECT_THROW(curve->CreatePoint(TBigInteger::ValueOf(10007), TBigInteger::One()),
+                 EArgumentCryptoException);
 }
 
 TEST(FpCurve, SupportsAffineHomogeneousJacobianAndModified) {
@@ -65,7 +69,8 @@ TEST(FpCurve, SupportsAffineHomogeneousJacobianAndModified) {
         const bool supported = coord == 0 || coord == 1 || coord == 2 || coord == 4;
         EXPECT_EQ(curve->SupportsCoordinateSystem(coord), supported) << coord;
         if (supported)
-            EXPECT_EQ(curve->Configure()->SetCoordinateSystem(coord)->CreateCurve()->GetCoordinateSystem(), coord);
+            EXPECT_EQ(curve->Configure()->SetCoordinateSystem(coord)->CreateCurve()->GetCoordinateSystem(),
+                      coord);
         else
             ExpectMessage<EInvalidOperationCryptoException>(
                 [&] { curve->Configure()->SetCoordinateSystem(coord)->CreateCurve(); },
@@ -76,9 +81,11 @@ TEST(FpCurve, SupportsAffineHomogeneousJacobianAndModified) {
 TEST(FpCurve, ConfiguredCloneIsEqualButAnotherCurve) {
     const TCurveSpec& spec = TestCurve("P-256");
     const TFpCurvePtr curve = CreateCurve(spec);
-    const IECCurvePtr clone = curve->Configure()->SetCoordinateSystem(IECCurve::COORD_JACOBIAN)->CreateCurve();
+    const IECCurvePtr clone =
+        curve->Configure()->SetCoordinateSystem(IECCurve::COORD_JACOBIAN)->CreateCurve();
     EXPECT_NE(clone, curve);
-    EXPECT_EQ(curve->GetCoordinateSystem(), IECCurve::COORD_JACOBIAN_MODIFIED) << "the outer curve is unchanged";
+    EXPECT_EQ(curve->GetCoordinateSystem(), IECCurve::COORD_JACOBIAN_MODIFIED)
+        << "the outer curve is unchanged";
     EXPECT_TRUE(curve->Equals(clone));
     EXPECT_TRUE(clone->Equals(curve));
     EXPECT_EQ(curve->GetHashCode(), clone->GetHashCode());
@@ -116,8 +123,8 @@ TEST(FpCurve, CreatesPointsWithoutChecking) {
     EXPECT_TRUE(offCurve->GetIsCompressed());
     EXPECT_FALSE(offCurve->IsValid());
     EXPECT_FALSE(curve->CreatePoint(TBigInteger::One(), TBigInteger::One())->GetIsCompressed());
-    ExpectMessage<EArgumentCryptoException>([&] { curve->ValidatePoint(TBigInteger::One(), TBigInteger::One()); },
-                                            "Invalid Point Coordinates");
+    ExpectMessage<EArgumentCryptoException>(
+        [&] { curve->ValidatePoint(TBigInteger::One(), TBigInteger::One()); }, "Invalid Point Coordinates");
     const IECPointPtr g = curve->ValidatePoint(Hex(spec.gx), Hex(spec.gy), true);
     EXPECT_EQ(g->GetCurve(), curve);
     EXPECT_EQ(g->GetEncoded().size(), 33u);

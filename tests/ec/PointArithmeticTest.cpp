@@ -2,8 +2,8 @@
 // against python3's affine arithmetic on the same curve.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <iterator>
+#include <random>
 #include <sstream>
 
 #include "platform/Format.h"
@@ -43,11 +43,13 @@ std::vector<TScalarPair> ScalarPairs(const TCurveSpec& spec) {
 
 // For each pair (k1, k2) python prints P = k1 G, Q = k2 G, P + Q, 2P, P - Q,
 // 3P and k2 P.
-std::vector<std::vector<std::string>> PythonResults(const TCurveSpec& spec, const std::vector<TScalarPair>& pairs) {
+std::vector<std::vector<std::string>> PythonResults(const TCurveSpec& spec,
+                                                    const std::vector<TScalarPair>& pairs) {
     std::string input;
     for (const TScalarPair& pair : pairs)
         input += pair.k1.ToString(16) + " " + pair.k2.ToString(16) + "\n";
-    const std::string script = PythonCurvePrelude(spec) + "G = (0x" + spec.gx + ", 0x" + spec.gy + ")\n" + R"PY(
+    const std::string script =
+        PythonCurvePrelude(spec) + "G = (0x" + spec.gx + ", 0x" + spec.gy + ")\n" + R"PY(
 for line in sys.stdin:
     k1, k2 = (int(v, 16) for v in line.split())
     P, Q = mul(k1, G), mul(k2, G)
@@ -112,7 +114,8 @@ IECPointPtr WithZ(const IECCurvePtr& curve, const IECPointPtr& affine, const IEC
     const IECFieldElementPtr x = affine->GetAffineXCoord(), y = affine->GetAffineYCoord();
     switch (curve->GetCoordinateSystem()) {
     case IECCurve::COORD_HOMOGENEOUS:
-        return curve->CreateRawPoint(x->Multiply(z), y->Multiply(z), std::make_shared<TZCoords>(TZCoords{z}), false);
+        return curve->CreateRawPoint(x->Multiply(z), y->Multiply(z), std::make_shared<TZCoords>(TZCoords{z}),
+                                     false);
     case IECCurve::COORD_JACOBIAN:
         return curve->CreateRawPoint(x->Multiply(z->Square()), y->Multiply(z->Square()->Multiply(z)),
                                      std::make_shared<TZCoords>(TZCoords{z}), false);
@@ -126,8 +129,8 @@ TEST(PointArithmetic, AddsOperandsWithEqualAndDifferentZ) {
     for (const TCurveSpec& spec : TestCurves()) {
         const std::vector<TScalarPair> pairs = ScalarPairs(spec);
         const auto expected = PythonResults(spec, pairs);
-        for (std::int32_t coord : {IECCurve::COORD_HOMOGENEOUS, IECCurve::COORD_JACOBIAN,
-                                   IECCurve::COORD_JACOBIAN_MODIFIED}) {
+        for (std::int32_t coord :
+             {IECCurve::COORD_HOMOGENEOUS, IECCurve::COORD_JACOBIAN, IECCurve::COORD_JACOBIAN_MODIFIED}) {
             const IECCurvePtr curve = CreateCurve(spec, coord);
             const IECPointPtr g = BasePoint(curve, spec);
             const IECFieldElementPtr z1 = curve->FromBigInteger(TBigInteger::ValueOf(5));

@@ -35,7 +35,8 @@ TEST(Point, InfinityIsNormalValidAndEncodesAsOneZeroByte) {
         EXPECT_EQ(g->Add(infinity), g);
         EXPECT_EQ(g->Subtract(infinity), g);
     }
-    const IECCurvePtr curve = CreateCurve(spec), equal = CreateCurve(spec), other = CreateCurve(TestCurve("P-256"));
+    const IECCurvePtr curve = CreateCurve(spec), equal = CreateCurve(spec),
+                      other = CreateCurve(TestCurve("P-256"));
     const IECPointPtr infinity = curve->GetInfinity();
     EXPECT_TRUE(infinity->Equals(equal->GetInfinity())) << "infinity of an equal curve";
     EXPECT_TRUE(infinity->Equals(std::make_shared<TFpPoint>(nullptr, nullptr, nullptr))) << "of no curve";
@@ -136,10 +137,9 @@ TEST(Point, AffineAccessorsRequireNormalForm) {
     const TCurveSpec& spec = TestCurve("secp256k1");
     const IECCurvePtr curve = CreateCurve(spec);
     const IECPointPtr p = BasePoint(curve, spec)->Twice();
-    for (const auto& read : std::vector<std::function<void()>>{[&] { p->GetAffineXCoord(); },
-                                                               [&] { p->GetAffineYCoord(); },
-                                                               [&] { p->GetCompressionYBit(); },
-                                                               [&] { p->Detach(); }})
+    for (const auto& read :
+         std::vector<std::function<void()>>{[&] { p->GetAffineXCoord(); }, [&] { p->GetAffineYCoord(); },
+                                            [&] { p->GetCompressionYBit(); }, [&] { p->Detach(); }})
         ExpectMessage<EInvalidOperationCryptoException>(read, "Point not in Normal Form");
     EXPECT_TRUE(p->Normalize()->GetAffineXCoord()->Equals(p->GetX()));
     EXPECT_TRUE(p->Normalize()->GetAffineYCoord()->Equals(p->GetY()));

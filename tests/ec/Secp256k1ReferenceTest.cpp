@@ -1,73 +1,27 @@
 // secp256k1 points against libsecp256k1, through its public-key operations.
 #include <gtest/gtest.h>
 
-#include <secp256k1.h>
-
 #include <memory>
 #include <random>
 
 #include "ec/ECAlgorithms.h"
 #include "platform/Format.h"
+#include "tests/ec/Secp256k1Reference.h"
 #include "tests/ec/TestCurves.h"
 
 namespace qn::test {
 namespace {
 
-std::string HexText(const TBytes& bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    for (std::uint8_t byte : bytes) {
-        text += digits[byte >> 4];
-        text += digits[byte & 15];
-    }
-    return text;
-}
-
-// The libsecp256k1 side: public keys from 32-byte big-endian scalars.
-class TReference {
-  public:
-    TReference() : FContext(secp256k1_context_create(SECP256K1_CONTEXT_SIGN | SECP256K1_CONTEXT_VERIFY)) {}
-    ~TReference() { secp256k1_context_destroy(FContext); }
-
-    static TBytes Scalar(const TBigInteger& k) {
-        const TBytes magnitude = k.ToByteArrayUnsigned();
-        TBytes scalar(32 - magnitude.size(), 0);
-        scalar.insert(scalar.end(), magnitude.begin(), magnitude.end());
-        return scalar;
-    }
-    secp256k1_pubkey PublicKey(const TBigInteger& k) const {
-        secp256k1_pubkey key;
-        EXPECT_EQ(secp256k1_ec_pubkey_create(FContext, &key, Scalar(k).data()), 1) << k.ToString(16);
-        return key;
-    }
-    secp256k1_pubkey Combine(const secp256k1_pubkey& a, const secp256k1_pubkey& b) const {
-        const secp256k1_pubkey* keys[] = {&a, &b};
-        secp256k1_pubkey sum;
-        EXPECT_EQ(secp256k1_ec_pubkey_combine(FContext, &sum, keys, 2), 1);
-        return sum;
-    }
-    secp256k1_pubkey TweakMul(secp256k1_pubkey key, const TBigInteger& k) const {
-        EXPECT_EQ(secp256k1_ec_pubkey_tweak_mul(FContext, &key, Scalar(k).data()), 1);
-        return key;
-    }
-    std::string Compressed(const secp256k1_pubkey& key) const {
-        TBytes out(33);
-        std::size_t length = out.size();
-        secp256k1_ec_pubkey_serialize(FContext, out.data(), &length, &key, SECP256K1_EC_COMPRESSED);
-        return HexText(out);
-    }
-
-  private:
-    secp256k1_context* FContext;
-};
-
 TEST(Secp256k1Reference, KnownMultiplesOfGMatchInEveryCoordinateSystem) {
     const TCurveSpec& spec = TestCurve("secp256k1");
     const TBigInteger n = Hex(spec.n);
-    const TReference reference;
-    const std::vector<TBigInteger> scalars{TBigInteger::One(),          TBigInteger::Two(),
-                                           TBigInteger::Three(),        TBigInteger::ValueOf(7),
-                                           TBigInteger::One().ShiftLeft(52), n.Subtract(TBigInteger::One())};
+    const TSecp256k1Reference reference;
+    const std::vector<TBigInteger> scalars{TBigInteger::One(),
+                                           TBigInteger::Two(),
+                                           TBigInteger::Three(),
+                                           TBigInteger::ValueOf(7),
+                                           TBigInteger::One().ShiftLeft(52),
+                                           n.Subtract(TBigInteger::One())};
     for (std::int32_t coord : FpCoordinateSystems()) {
         const IECCurvePtr curve = CreateCurve(spec, coord);
         const IECPointPtr g = BasePoint(curve, spec);
@@ -89,7 +43,7 @@ TEST(Secp256k1Reference, KnownMultiplesOfGMatchInEveryCoordinateSystem) {
 TEST(Secp256k1Reference, RandomSumsAndProductsMatchInEveryCoordinateSystem) {
     const TCurveSpec& spec = TestCurve("secp256k1");
     const TBigInteger n = Hex(spec.n);
-    const TReference reference;
+    const TSecp256k1Reference reference;
     std::mt19937_64 random(8);
     const auto randomScalar = [&] {
         TBytes bytes(32);
@@ -106,9 +60,11 @@ TEST(Secp256k1Reference, RandomSumsAndProductsMatchInEveryCoordinateSystem) {
             const IECPointPtr p = g->Multiply(k1), q = g->Multiply(k2);
             const secp256k1_pubkey refP = reference.PublicKey(k1), refQ = reference.PublicKey(k2);
             EXPECT_EQ(HexText(p->GetEncoded(true)), reference.Compressed(refP)) << where;
-            EXPECT_EQ(HexText(p->Add(q)->GetEncoded(true)), reference.Compressed(reference.Combine(refP, refQ)))
+            EXPECT_EQ(HexText(p->Add(q)->GetEncoded(true)),
+                      reference.Compressed(reference.Combine(refP, refQ)))
                 << where;
-            EXPECT_EQ(HexText(p->Multiply(k2)->GetEncoded(true)), reference.Compressed(reference.TweakMul(refP, k2)))
+            EXPECT_EQ(HexText(p->Multiply(k2)->GetEncoded(true)),
+                      reference.Compressed(reference.TweakMul(refP, k2)))
                 << where;
         }
     }

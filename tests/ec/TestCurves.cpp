@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "ec/GlvTypeBEndomorphism.h"
+
 namespace qn::test {
 
 const std::vector<TCurveSpec>& TestCurves() {
@@ -44,11 +46,35 @@ const TCurveSpec& TestCurve(const std::string& name) {
 
 const std::vector<std::int32_t>& FpCoordinateSystems() {
     static const std::vector<std::int32_t> systems{IECCurve::COORD_AFFINE, IECCurve::COORD_HOMOGENEOUS,
-                                                   IECCurve::COORD_JACOBIAN, IECCurve::COORD_JACOBIAN_MODIFIED};
+                                                   IECCurve::COORD_JACOBIAN,
+                                                   IECCurve::COORD_JACOBIAN_MODIFIED};
     return systems;
 }
 
-TBigInteger Hex(const std::string& text) { return TBigInteger(text, 16); }
+// Computed with python3 from p and n: beta and lambda are the smaller
+// non-trivial cube roots of unity modulo p and n, v1 and v2 the short lattice
+// basis from the extended Euclidean algorithm on (n, lambda), g1 and g2 the
+// integers nearest to 2^272 v2[1] / n and 2^272 (-v1[1]) / n.
+IGlvTypeBParametersPtr Secp256k1GlvParameters() {
+    return std::make_shared<TGlvTypeBParameters>(
+        Hex("7ae96a2b657c07106e64479eac3434e99cf0497512f58995c1396c28719501ee"),
+        Hex("5363ad4cc05c30e0a5261c028812645a122e22ea20816678df02967c1b23bd72"),
+        std::array<TBigInteger, 2>{Hex("3086d221a7d46bcde86c90e49284eb15"),
+                                   Hex("-e4437ed6010e88286f547fa90abfe4c3")},
+        std::array<TBigInteger, 2>{Hex("114ca50f7a8e2f3f657c1108d9d44cfd8"),
+                                   Hex("3086d221a7d46bcde86c90e49284eb15")},
+        Hex("3086d221a7d46bcde86c90e49284eb153dab"), Hex("e4437ed6010e88286f547fa90abfe4c42212"), 272);
+}
+
+IECCurvePtr CreateGlvCurve() {
+    const TFpCurvePtr curve = CreateCurve(TestCurve("secp256k1"));
+    const auto glv = std::make_shared<TGlvTypeBEndomorphism>(curve, Secp256k1GlvParameters());
+    return curve->Configure()->SetEndomorphism(glv)->CreateCurve();
+}
+
+TBigInteger Hex(const std::string& text) {
+    return TBigInteger(text, 16);
+}
 
 TFpCurvePtr CreateCurve(const TCurveSpec& spec) {
     return TFpCurve::Create(Hex(spec.p), Hex(spec.a), Hex(spec.b), Hex(spec.n), Hex(spec.h));
@@ -71,7 +97,8 @@ std::string AffineText(const IECPointPtr& point) {
 
 std::string PythonCurvePrelude(const TCurveSpec& spec) {
     return "import sys\n"
-           "p = 0x" + spec.p + "\na = 0x" + spec.a + "\nb = 0x" + spec.b + "\n" + R"PY(
+           "p = 0x" +
+           spec.p + "\na = 0x" + spec.a + "\nb = 0x" + spec.b + "\n" + R"PY(
 def add(P, Q):
     if P is None: return Q
     if Q is None: return P

@@ -7,6 +7,7 @@
 
 #include "core/BigInteger.h"
 #include "ec/FpCurve.h"
+#include "ec/GlvTypeBParameters.h"
 
 namespace qn::test {
 
@@ -32,6 +33,11 @@ TFpCurvePtr CreateCurve(const TCurveSpec& spec);
 IECCurvePtr CreateCurve(const TCurveSpec& spec, std::int32_t coord);
 IECPointPtr BasePoint(const IECCurvePtr& curve, const TCurveSpec& spec);
 
+// secp256k1's GLV constants (bits = 272).
+IGlvTypeBParametersPtr Secp256k1GlvParameters();
+// secp256k1 configured with its GLV endomorphism, as the named curve is.
+IECCurvePtr CreateGlvCurve();
+
 // "x,y" of the affine point in lower-case hexadecimal, or "INF".
 std::string AffineText(const IECPointPtr& point);
 
@@ -42,7 +48,8 @@ std::string AffineText(const IECPointPtr& point);
 std::string PythonCurvePrelude(const TCurveSpec& spec);
 
 // Runs action and expects it to raise TException with exactly this message.
-template <typename TException, typename TAction> void ExpectMessage(TAction action, const std::string& message) {
+template <typename TException, typename TAction>
+void ExpectMessage(TAction action, const std::string& message) {
     try {
         action();
         ADD_FAILURE() << "no exception, expected \"" << message << "\"";
