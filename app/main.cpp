@@ -1,9 +1,15 @@
+#include <QApplication>
+
+#include "app/MainForm.h"
 #include "app/ProgramModules.h"
 
-// Until the main window exists the program only runs its start-up and
-// shut-down sequence and exits.
-int main() {
+// Starts the modules in their order, shows the window and runs the event loop
+// until the window closes; the modules shut down in reverse order on return.
+int main(int argc, char** argv) {
     auto modules = qn::ProgramModules();
     qn::TModuleScope scope(modules);
-    return 0;
+    QApplication application(argc, argv);
+    qn::TMainForm window;
+    window.show();
+    return application.exec();
 }

@@ -1,0 +1,28 @@
+#include "app/CoinTable.h"
+
+#include "platform/Exceptions.h"
+#include "platform/Format.h"
+
+namespace qn {
+
+namespace {
+
+// The Hollowmark coins carry a second key pair whose compressed public key is
+// part of the address. Bitcoin's bytes are its mainnet P2PKH version 0x00 and
+// WIF prefix 0x80; Litecoin's are 0x30 and 0xB0.
+constexpr TCoin Coins[CoinCount] = {
+    {"Bitcoin Hollowmark / XHOLM", 0x00, 0x80, true, "https://bitcoin-hollowmark.example/"},
+    {"Hollowmark Coin / HOLM", 0x3C, 0xBC, true, "https://hollowmark-coin.example/"},
+    {"Bitcoin", 0x00, 0x80, false, ""},
+    {"Litecoin", 0x30, 0xB0, false, ""},
+};
+
+} // namespace
+
+const TCoin& Coin(int coin) {
+    if (coin < 0 || coin >= CoinCount)
+        throw Exception(Format("Unknown coin %d", coin));
+    return Coins[coin];
+}
+
+} // namespace qn

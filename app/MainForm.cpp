@@ -1,0 +1,287 @@
+#include "app/MainForm.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QStyle>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <exception>
+
+#include "app/CoinTable.h"
+#include "platform/Exceptions.h"
+
+namespace qn {
+
+namespace {
+
+// Window geometry in pixels, as designed at 96 pixels per inch.
+constexpr int ClientWidth = 768;
+constexpr int ClientHeight = 533;
+constexpr int Panel1Height = 73;
+constexpr int Panel2Height = 120;
+constexpr int StatusBarHeight = 19;
+constexpr int InitialPaintBoxSide = 105;
+constexpr int WheelStep = 10;
+
+// The caption field's pale yellow (red 255, green 255, blue 191).
+const QColor CaptionFieldColour(255, 255, 191);
+
+QIcon ThemeIcon(const char* name, QStyle::StandardPixmap fallback, const QStyle* style) {
+    return QIcon::fromTheme(QString::fromLatin1(name), style->standardIcon(fallback));
+}
+
+} // namespace
+
+TMainForm::TMainForm(TWalletGenerator generate, TErrorReporter reportError, QWidget* parent)
+    : QMainWindow(parent), FGenerate(std::move(generate)), FReportError(std::move(reportError)) {
+    if (!FReportError)
+        FReportError = [this](const QString& message) {
+            QMessageBox::critical(this, windowTitle(), message);
+        };
+    setObjectName("MainForm");
+    setWindowTitle("Quorvex Quillnest 1.0");
+    // The design's Tahoma; where it is missing the font system substitutes.
+    setFont(QFont("Tahoma", 8));
+
+    auto* client = new QWidget(this);
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* panel1 = new QWidget(client);
+    panel1->setObjectName("Panel1");
+    panel1->setFixedHeight(Panel1Height);
+    auto* panel2 = new QWidget(client);
+    panel2->setObjectName("Panel2");
+    panel2->setFixedHeight(Panel2Height);
+    CreatePanel1(panel1);
+    CreatePanel2(panel2);
+    CreateScrollBox();
+    layout->addWidget(panel1);
+    layout->addWidget(panel2);
+    layout->addWidget(ScrollBox1, 1);
+    setCentralWidget(client);
+    statusBar()->setObjectName("StatusBar1");
+    statusBar()->setFixedHeight(StatusBarHeight);
+
+    resize(ClientWidth, ClientHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    ConnectHandlers();
+    Guarded([this] { FormCreate(); });
+}
+
+QPushButton* TMainForm::AddButton(QWidget* panel, const char* name, const char* caption, const QRect& place) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), panel);
+    button->setObjectName(name);
+    button->setGeometry(place);
+    return button;
+}
+
+QLabel* TMainForm::AddLabel(QWidget* panel, const char* name, const char* caption, int left, int top) {
+    auto* label = new QLabel(QString::fromUtf8(caption), panel);
+    label->setObjectName(name);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+QLineEdit* TMainForm::AddEdit(QWidget* panel, const char* name, const QRect& place) {
+    auto* edit = new QLineEdit(panel);
+    edit->setObjectName(name);
+    edit->setGeometry(place);
+    return edit;
+}
+
+// The tool bar: the three action buttons, the zoom and the web-site buttons.
+void TMainForm::CreatePanel1(QWidget* panel) {
+    BitBtn1 = AddButton(panel, "BitBtn1", "Generate new wallet...", QRect(8, 8, 169, 25));
+    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    PrintBtn = AddButton(panel, "PrintBtn", "Print paper wallet", QRect(184, 8, 161, 25));
+    PrintBtn->setIcon(ThemeIcon("document-print", QStyle::SP_FileIcon, style()));
+    PrinterSetupBtn = AddButton(panel, "PrinterSetupBtn", "Printer setup...", QRect(352, 8, 161, 25));
+    PrinterSetupBtn->setIcon(ThemeIcon("document-properties", QStyle::SP_FileDialogDetailedView, style()));
+    Label4 = AddLabel(panel, "Label4", "Zoom in %:", 536, 8);
+    ZoomEd = new QSpinBox(panel);
+    ZoomEd->setObjectName("ZoomEd");
+    ZoomEd->setGeometry(600, 8, 81, 21);
+    ZoomEd->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ZoomEd->setRange(10, 1000);
+    ZoomEd->setSingleStep(10);
+    ZoomEd->setValue(100);
+    BitBtn2 = AddButton(panel, "BitBtn2", "Go to the Bitcoin Hollowmark website", QRect(8, 40, 225, 25));
+    BitBtn3 = AddButton(panel, "BitBtn3", "Go to the Hollowmark coin website", QRect(240, 40, 225, 25));
+}
+
+// The coin list, the wallet's read-only fields and the page caption.
+void TMainForm::CreatePanel2(QWidget* panel) {
+    Label6 = AddLabel(panel, "Label6", "Coin:", 8, 8);
+    CoinCombo = new QComboBox(panel);
+    CoinCombo->setObjectName("CoinCombo");
+    CoinCombo->setGeometry(240, 0, 521, 21);
+    for (int coin = 0; coin < CoinCount; ++coin)
+        CoinCombo->addItem(QString::fromUtf8(Coin(coin).listName));
+    Label1 = AddLabel(panel, "Label1", "Public address (to receive coins):", 8, 24);
+    Edit1 = AddEdit(panel, "Edit1", QRect(240, 24, 521, 21));
+    Label2 = AddLabel(panel, "Label2", "Private key 1 (to spend coins):", 8, 48);
+    Edit2 = AddEdit(panel, "Edit2", QRect(240, 48, 521, 21));
+    Label3 = AddLabel(panel, "Label3", "Private key 2 (to decrypt the hollowmark):", 8, 72);
+    Edit3 = AddEdit(panel, "Edit3", QRect(240, 72, 521, 21));
+    // Read-only, yet the user can still select and copy the texts.
+    for (QLineEdit* field : {Edit1, Edit2, Edit3})
+        field->setReadOnly(true);
+    Label5 = AddLabel(panel, "Label5", "Caption:", 8, 96);
+    Edit4 = AddEdit(panel, "Edit4", QRect(240, 96, 521, 21));
+    QPalette palette = Edit4->palette();
+    palette.setColor(QPalette::Base, CaptionFieldColour);
+    Edit4->setPalette(palette);
+    Edit4->setText("Paper wallet");
+}
+
+// The scrolling area of the preview with the preview surface in it.
+void TMainForm::CreateScrollBox() {
+    ScrollBox1 = new QScrollArea;
+    ScrollBox1->setObjectName("ScrollBox1");
+    ScrollBox1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ScrollBox1->setBackgroundRole(QPalette::Dark);
+    PaintBox1 = new QWidget;
+    PaintBox1->setObjectName("PaintBox1");
+    PaintBox1->resize(InitialPaintBoxSide, InitialPaintBoxSide);
+    ScrollBox1->setWidget(PaintBox1);
+    // The wheel over the preview or the bare area around it scrolls the box.
+    ScrollBox1->viewport()->installEventFilter(this);
+    PaintBox1->installEventFilter(this);
+}
+
+void TMainForm::ConnectHandlers() {
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
+    connect(PrintBtn, &QPushButton::clicked, this, [this] { Guarded([this] { PrintBtnClick(); }); });
+    connect(PrinterSetupBtn, &QPushButton::clicked, this,
+            [this] { Guarded([this] { PrinterSetupBtnClick(); }); });
+    connect(ZoomEd, &QSpinBox::valueChanged, this, [this] { Guarded([this] { ZoomEdChange(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn2Click(); }); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { Guarded([this] { BitBtn3Click(); }); });
+    connect(CoinCombo, &QComboBox::currentIndexChanged, this,
+            [this] { Guarded([this] { CoinComboChange(); }); });
+    connect(Edit4, &QLineEdit::textChanged, this, [this] { Guarded([this] { Edit4Change(); }); });
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched != ScrollBox1->viewport() && watched != PaintBox1) || event->type() != QEvent::Wheel)
+        return QMainWindow::eventFilter(watched, event);
+    const int turn = static_cast<QWheelEvent*>(event)->angleDelta().y();
+    if (turn == 0)
+        return QMainWindow::eventFilter(watched, event);
+    if (turn < 0)
+        Guarded([this] { ScrollBox1MouseWheelDown(); });
+    else
+        Guarded([this] { ScrollBox1MouseWheelUp(); });
+    return true;
+}
+
+void TMainForm::Guarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        FReportError(QString::fromUtf8(error.what()));
+    } catch (...) {
+        FReportError("An unknown error occurred.");
+    }
+}
+
+void TMainForm::ShowWallet(const TWallet& wallet) {
+    Edit1->setText(QString::fromStdString(wallet.address));
+    Edit2->setText(QString::fromStdString(wallet.key1));
+    Edit3->setText(QString::fromStdString(wallet.key2));
+    FWallet = wallet;
+    ShowCoinOfWallet();
+}
+
+// Sets the coin list to the wallet on screen without firing its change event.
+void TMainForm::ShowCoinOfWallet() {
+    const QSignalBlocker blocker(CoinCombo);
+    CoinCombo->setCurrentIndex(FWallet ? FWallet->coin : 0);
+}
+
+void TMainForm::OpenWebSite(int coin) {
+    QDesktopServices::openUrl(QUrl(QString::fromUtf8(Coin(coin).webSite)));
+}
+
+void TMainForm::FormCreate() {
+    ShowCoinOfWallet();
+    Button1Click();
+}
+
+// A failed generation changes nothing: the fields keep the previous wallet and
+// the coin list goes back to that wallet's coin before the error is reported.
+void TMainForm::Button1Click() {
+    const int coin = CoinCombo->currentIndex();
+    try {
+        ShowWallet(FGenerate(coin));
+    } catch (...) {
+        ShowCoinOfWallet();
+        throw;
+    }
+    PaintBox1Paint();
+}
+
+void TMainForm::CoinComboChange() {
+    Button1Click();
+}
+
+void TMainForm::Edit4Change() {
+    PaintBox1Paint();
+}
+
+void TMainForm::ZoomEdChange() {
+    PaintBox1Paint();
+}
+
+// The dialog's result does not matter: the page follows whatever printer is
+// chosen now, also after Cancel.
+void TMainForm::PrinterSetupBtnClick() {
+    QPrintDialog dialog(&FPrinter, this);
+    dialog.exec();
+    PaintBox1Paint();
+}
+
+void TMainForm::PrintBtnClick() {
+    throw Exception("Printing is not available yet: this build cannot draw the wallet page");
+}
+
+void TMainForm::PaintBox1Paint() {
+    PaintBox1->update();
+}
+
+void TMainForm::ScrollBox1MouseWheelDown() {
+    QScrollBar* bar = ScrollBox1->verticalScrollBar();
+    bar->setValue(bar->value() + WheelStep);
+}
+
+void TMainForm::ScrollBox1MouseWheelUp() {
+    QScrollBar* bar = ScrollBox1->verticalScrollBar();
+    bar->setValue(bar->value() - WheelStep);
+}
+
+void TMainForm::BitBtn2Click() {
+    OpenWebSite(0);
+}
+
+void TMainForm::BitBtn3Click() {
+    OpenWebSite(1);
+}
+
+} // namespace qn

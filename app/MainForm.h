@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPrinter>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include "app/Wallet.h"
+#include "app/WalletGeneration.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRect;
+class QScrollArea;
+class QSpinBox;
+
+namespace qn {
+
+// Shows an exception's message to the user.
+using TErrorReporter = std::function<void(const QString& message)>;
+
+// The program's one window: the tool bar (generate, print, printer setup,
+// zoom, the two web-site buttons), the coin list with the wallet's three
+// read-only fields and the page caption, the scrolling preview and the status
+// bar. Controls carry their own names as object names.
+//
+// Invariants: the three wallet fields show FWallet's texts (all empty while
+// there is no wallet), and the coin list shows FWallet's coin (coin 0 while
+// there is none) except during the generation for a coin just picked. No
+// exception leaves a slot or event handler: each runs under Guarded, which
+// hands the message to the error reporter and goes on.
+class TMainForm : public QMainWindow {
+  public:
+    // generate makes every wallet; reportError shows a handler's failure (by
+    // default the standard error message box). The constructor builds the
+    // controls and generates the first wallet, for coin 0.
+    explicit TMainForm(TWalletGenerator generate = GenerateFreshWallet, TErrorReporter reportError = {},
+                       QWidget* parent = nullptr);
+
+    // The wallet on screen; absent until a generation has succeeded.
+    const std::optional<TWallet>& Wallet() const { return FWallet; }
+    QPrinter& Printer() { return FPrinter; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void CreatePanel1(QWidget* panel);
+    void CreatePanel2(QWidget* panel);
+    void CreateScrollBox();
+    void ConnectHandlers();
+    QPushButton* AddButton(QWidget* panel, const char* name, const char* caption, const QRect& place);
+    QLabel* AddLabel(QWidget* panel, const char* name, const char* caption, int left, int top);
+    QLineEdit* AddEdit(QWidget* panel, const char* name, const QRect& place);
+
+    // Runs one handler; an exception it raises is reported, never propagated.
+    void Guarded(const std::function<void()>& handler);
+    void ShowWallet(const TWallet& wallet);
+    void ShowCoinOfWallet();
+    void OpenWebSite(int coin);
+
+    void FormCreate();
+    void Button1Click();
+    void CoinComboChange();
+    void Edit4Change();
+    void ZoomEdChange();
+    void PrinterSetupBtnClick();
+    void PrintBtnClick();
+    void PaintBox1Paint();
+    void ScrollBox1MouseWheelDown();
+    void ScrollBox1MouseWheelUp();
+    void BitBtn2Click();
+    void BitBtn3Click();
+
+    TWalletGenerator FGenerate;
+    TErrorReporter FReportError;
+    std::optional<TWallet> FWallet;
+    QPrinter FPrinter{QPrinter::HighResolution};
+
+    // Owned by Qt's widget tree; the pointers only look at them.
+    QPushButton* BitBtn1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QLineEdit* Edit3 = nullptr;
+    QScrollArea* ScrollBox1 = nullptr;
+    QWidget* PaintBox1 = nullptr;
+    QSpinBox* ZoomEd = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLineEdit* Edit4 = nullptr;
+    QPushButton* PrintBtn = nullptr;
+    QPushButton* PrinterSetupBtn = nullptr;
+    QLabel* Label6 = nullptr;
+    QComboBox* CoinCombo = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QPushButton* BitBtn3 = nullptr;
+};
+
+} // namespace qn

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qn {
+
+// Texts travel as UTF-16 where they are the user's (edit fields, barcode texts,
+// canvas output) and as UTF-8 where they are the program's (exception messages).
+// A lone surrogate or a malformed UTF-8 sequence becomes U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view text);
+std::u16string Utf8ToUtf16(std::string_view text);
+
+} // namespace qn

@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QSpontaneKeyEvent>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <QWheelEvent>
+
+#include <string>
+#include <vector>
+
+#include "app/MainForm.h"
+#include "platform/Exceptions.h"
+
+namespace qn {
+namespace {
+
+// Records every web address the window asks the desktop to open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+  public:
+    std::vector<QString> urls;
+  public slots:
+    void Open(const QUrl& url) { urls.push_back(url.toString()); }
+};
+
+// A generator that hands out numbered wallets and records the coins it was
+// asked for; while failWith is set it raises instead, as a failing random
+// source would.
+struct ScriptedGenerator {
+    std::vector<int> coins;
+    std::string failWith;
+
+    TWallet Generate(int coin) {
+        if (!failWith.empty())
+            throw EAccessCryptoException(failWith);
+        coins.push_back(coin);
+        const std::string n = std::to_string(coins.size());
+        return {coin, "address-" + n, "key1-" + n, coin < 2 ? "key2-" + n : ""};
+    }
+};
+
+class MainFormTest : public testing::Test {
+  protected:
+    std::unique_ptr<TMainForm> MakeForm() {
+        return std::make_unique<TMainForm>([this](int coin) { return generator.Generate(coin); },
+                                           [this](const QString& message) { errors.push_back(message); });
+    }
+    template <typename T> static T* Control(TMainForm& form, const char* name) {
+        T* control = form.findChild<T*>(name);
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+    static std::vector<QString> Fields(TMainForm& form) {
+        std::vector<QString> texts;
+        for (const char* name : {"Edit1", "Edit2", "Edit3"})
+            texts.push_back(Control<QLineEdit>(form, name)->text());
+        return texts;
+    }
+    static std::vector<QString> FieldsOf(const TWallet& wallet) {
+        return {QString::fromStdString(wallet.address), QString::fromStdString(wallet.key1),
+                QString::fromStdString(wallet.key2)};
+    }
+
+    ScriptedGenerator generator;
+    std::vector<QString> errors;
+};
+
+TEST_F(MainFormTest, StartUpShowsOneWalletForTheFirstCoin) {
+    auto form = MakeForm();
+    EXPECT_EQ(generator.coins, std::vector<int>{0});
+    EXPECT_EQ(Control<QComboBox>(*form, "CoinCombo")->currentText(), "Bitcoin Hollowmark / XHOLM");
+    EXPECT_EQ(Fields(*form), (std::vector<QString>{"address-1", "key1-1", "key2-1"}));
+    ASSERT_TRUE(form->Wallet());
+    EXPECT_EQ(form->Wallet()->coin, 0);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(MainFormTest, PlacesEveryControlWithItsCaption) {
+    auto form = MakeForm();
+    EXPECT_EQ(form->windowTitle(), "Quorvex Quillnest 1.0");
+    EXPECT_EQ(form->size(), QSize(768, 533));
+    struct Placed {
+        const char* name;
+        const char* caption; // empty for controls without one
+        QRect place;         // relative to the control's panel
+    };
+    const Placed buttons[] = {
+        {"BitBtn1", "Generate new wallet...", {8, 8, 169, 25}},
+        {"PrintBtn", "Print paper wallet", {184, 8, 161, 25}},
+        {"PrinterSetupBtn", "Printer setup...", {352, 8, 161, 25}},
+        {"BitBtn2", "Go to the Bitcoin Hollowmark website", {8, 40, 225, 25}},
+        {"BitBtn3", "Go to the Hollowmark coin website", {240, 40, 225, 25}},
+    };
+    for (const auto& b : buttons) {
+        auto* button = Control<QPushButton>(*form, b.name);
+        EXPECT_EQ(button->text(), b.caption);
+        EXPECT_EQ(button->geometry(), b.place) << b.name;
+        EXPECT_EQ(button->parentWidget()->objectName(), "Panel1") << b.name;
+    }
+    const Placed labels[] = {
+        {"Label4", "Zoom in %:", {536, 8, 0, 0}},
+        {"Label6", "Coin:", {8, 8, 0, 0}},
+        {"Label1", "Public address (to receive coins):", {8, 24, 0, 0}},
+        {"Label2", "Private key 1 (to spend coins):", {8, 48, 0, 0}},
+        {"Label3", "Private key 2 (to decrypt the hollowmark):", {8, 72, 0, 0}},
+        {"Label5", "Caption:", {8, 96, 0, 0}},
+    };
+    for (const auto& l : labels) {
+        auto* label = Control<QLabel>(*form, l.name);
+        EXPECT_EQ(label->text(), l.caption);
+        EXPECT_EQ(label->pos(), l.place.topLeft()) << l.name;
+    }
+    const Placed fields[] = {
+        {"CoinCombo", "", {240, 0, 521, 21}}, {"Edit1", "", {240, 24, 521, 21}},
+        {"Edit2", "", {240, 48, 521, 21}},    {"Edit3", "", {240, 72, 521, 21}},
+        {"Edit4", "", {240, 96, 521, 21}},    {"ZoomEd", "", {600, 8, 81, 21}},
+    };
+    for (const auto& f : fields)
+        EXPECT_EQ(Control<QWidget>(*form, f.name)->geometry(), f.place) << f.name;
+    EXPECT_EQ(Control<QWidget>(*form, "Panel1")->height(), 73);
+    EXPECT_EQ(Control<QWidget>(*form, "Panel2")->height(), 120);
+    EXPECT_EQ(Control<QStatusBar>(*form, "StatusBar1")->height(), 19);
+    EXPECT_EQ(Control<QWidget>(*form, "PaintBox1")->size(), QSize(105, 105));
+    EXPECT_EQ(Control<QWidget>(*form, "PaintBox1")->parentWidget(),
+              Control<QScrollArea>(*form, "ScrollBox1")->viewport());
+}
+
+TEST_F(MainFormTest, ListsTheFourCoinsAndHoldsTheDesignedSettings) {
+    auto form = MakeForm();
+    auto* coins = Control<QComboBox>(*form, "CoinCombo");
+    EXPECT_FALSE(coins->isEditable());
+    ASSERT_EQ(coins->count(), 4);
+    const char* names[] = {"Bitcoin Hollowmark / XHOLM", "Hollowmark Coin / HOLM", "Bitcoin", "Litecoin"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(coins->itemText(i), names[i]);
+    for (const char* name : {"Edit1", "Edit2", "Edit3"})
+        EXPECT_TRUE(Control<QLineEdit>(*form, name)->isReadOnly()) << name;
+    auto* caption = Control<QLineEdit>(*form, "Edit4");
+    EXPECT_FALSE(caption->isReadOnly());
+    EXPECT_EQ(caption->text(), "Paper wallet");
+    EXPECT_EQ(caption->palette().color(QPalette::Base), QColor(255, 255, 191));
+
+    auto* zoom = Control<QSpinBox>(*form, "ZoomEd");
+    EXPECT_EQ(zoom->value(), 100);
+    EXPECT_TRUE(zoom->alignment() & Qt::AlignRight);
+    QTest::keyClick(zoom, Qt::Key_Up);
+    EXPECT_EQ(zoom->value(), 110);
+    zoom->setValue(5);
+    EXPECT_EQ(zoom->value(), 10);
+    zoom->setValue(5000);
+    EXPECT_EQ(zoom->value(), 1000);
+}
+
+TEST_F(MainFormTest, PickingEachCoinGeneratesAWalletForIt) {
+    auto form = MakeForm();
+    auto* coins = Control<QComboBox>(*form, "CoinCombo");
+    for (int coin : {1, 2, 3}) {
+        QTest::keyClick(coins, Qt::Key_Down);
+        ASSERT_EQ(coins->currentIndex(), coin);
+        EXPECT_EQ(generator.coins.back(), coin);
+        ASSERT_TRUE(form->Wallet());
+        EXPECT_EQ(form->Wallet()->coin, coin);
+        EXPECT_EQ(Fields(*form), FieldsOf(*form->Wallet())) << "coin " << coin;
+    }
+    EXPECT_EQ(Control<QLineEdit>(*form, "Edit3")->text(), "");
+    coins->setCurrentIndex(0);
+    EXPECT_EQ(generator.coins, (std::vector<int>{0, 1, 2, 3, 0}));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(MainFormTest, GenerateButtonReplacesTheWallet) {
+    auto form = MakeForm();
+    QTest::keyClick(Control<QComboBox>(*form, "CoinCombo"), Qt::Key_Down);
+    QTest::mouseClick(Control<QPushButton>(*form, "BitBtn1"), Qt::LeftButton);
+    EXPECT_EQ(generator.coins, (std::vector<int>{0, 1, 1}));
+    EXPECT_EQ(Fields(*form), (std::vector<QString>{"address-3", "key1-3", "key2-3"}));
+}
+
+TEST_F(MainFormTest, FailedGenerationKeepsTheWalletAndItsCoin) {
+    auto form = MakeForm();
+    auto* coins = Control<QComboBox>(*form, "CoinCombo");
+    const auto before = Fields(*form);
+    generator.failWith = "the random source failed";
+
+    coins->setCurrentIndex(3);
+    EXPECT_EQ(errors, std::vector<QString>{"the random source failed"});
+    EXPECT_EQ(coins->currentIndex(), 0);
+    EXPECT_EQ(Fields(*form), before);
+    EXPECT_EQ(form->Wallet()->coin, 0);
+
+    QTest::mouseClick(Control<QPushButton>(*form, "BitBtn1"), Qt::LeftButton);
+    EXPECT_EQ(errors.size(), 2u);
+    EXPECT_EQ(Fields(*form), before);
+    EXPECT_EQ(generator.coins, std::vector<int>{0});
+}
+
+TEST_F(MainFormTest, FailedStartUpLeavesTheFieldsEmpty) {
+    generator.failWith = "no random source";
+    auto form = MakeForm();
+    EXPECT_EQ(errors, std::vector<QString>{"no random source"});
+    EXPECT_FALSE(form->Wallet());
+    EXPECT_EQ(Fields(*form), (std::vector<QString>{"", "", ""}));
+    auto* coins = Control<QComboBox>(*form, "CoinCombo");
+    EXPECT_EQ(coins->currentIndex(), 0);
+    coins->setCurrentIndex(2);
+    EXPECT_EQ(coins->currentIndex(), 0);
+    EXPECT_EQ(errors.size(), 2u);
+}
+
+// Until key pairs can be generated, the program's own generation refuses
+// instead of showing keys of any other origin.
+TEST_F(MainFormTest, ProgramGenerationReportsThatItCannotMakeKeys) {
+    TMainForm form(GenerateFreshWallet, [this](const QString& message) { errors.push_back(message); });
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].contains("key-pair generator")) << errors[0].toStdString();
+    EXPECT_FALSE(form.Wallet());
+    EXPECT_EQ(Fields(form), (std::vector<QString>{"", "", ""}));
+}
+
+TEST_F(MainFormTest, EditingTheCaptionKeepsTheKeys) {
+    auto form = MakeForm();
+    const auto before = Fields(*form);
+    auto* caption = Control<QLineEdit>(*form, "Edit4");
+    caption->selectAll();
+    QTest::keyClicks(caption, "My savings");
+    EXPECT_EQ(caption->text(), "My savings");
+    EXPECT_EQ(Fields(*form), before);
+    EXPECT_EQ(generator.coins, std::vector<int>{0});
+}
+
+TEST_F(MainFormTest, WalletFieldsCanBeCopied) {
+    auto form = MakeForm();
+    auto* address = Control<QLineEdit>(*form, "Edit1");
+    address->selectAll();
+    address->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "address-1");
+}
+
+TEST_F(MainFormTest, WheelScrollsThePreviewByTenPerEvent) {
+    auto form = MakeForm();
+    form->show();
+    auto* paintBox = Control<QWidget>(*form, "PaintBox1");
+    paintBox->resize(400, 3000);
+    QScrollBar* bar = Control<QScrollArea>(*form, "ScrollBox1")->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 100);
+
+    // Over the preview and over the bare scroll box around it.
+    const auto turn = [&](int delta, QWidget* under) {
+        const QPointF at(20, 20);
+        QWheelEvent event(at, under->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QApplication::sendEvent(under, &event);
+        return bar->value();
+    };
+    QWidget* viewport = paintBox->parentWidget();
+    EXPECT_EQ(turn(-120, paintBox), 10);
+    EXPECT_EQ(turn(-360, paintBox), 20);
+    EXPECT_EQ(turn(-120, viewport), 30);
+    EXPECT_EQ(turn(120, viewport), 20);
+    EXPECT_EQ(turn(15, paintBox), 10);
+    EXPECT_EQ(turn(120, paintBox), 0);
+    EXPECT_EQ(turn(120, paintBox), 0);
+}
+
+TEST_F(MainFormTest, WebButtonsOpenTheTwoSites) {
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler("https", &recorder, "Open");
+    auto form = MakeForm();
+    QTest::mouseClick(Control<QPushButton>(*form, "BitBtn2"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(*form, "BitBtn3"), Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler("https");
+    EXPECT_EQ(recorder.urls, (std::vector<QString>{"https://bitcoin-hollowmark.example/",
+                                                   "https://hollowmark-coin.example/"}));
+}
+
+TEST_F(MainFormTest, PrinterSetupOpensTheDialogOnTheWindowsPrinter) {
+    auto form = MakeForm();
+    form->show();
+    const QPrintDialog* seen = nullptr;
+    QPrinter* seenPrinter = nullptr;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            seen = dialog;
+            seenPrinter = dialog->printer();
+            dialog->reject();
+        }
+    });
+    closer.start(10);
+    QTest::mouseClick(Control<QPushButton>(*form, "PrinterSetupBtn"), Qt::LeftButton);
+    closer.stop();
+    EXPECT_NE(seen, nullptr);
+    EXPECT_EQ(seenPrinter, &form->Printer());
+    EXPECT_TRUE(errors.empty());
+}
+
+} // namespace
+} // namespace qn
+
+#include "MainFormTest.moc"

@@ -1,0 +1,17 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "app/ProgramModules.h"
+
+// The window tests need an application object. They run headless unless the
+// caller asks for another platform (also when CTest lists them).
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    testing::InitGoogleTest(&argc, argv);
+    auto modules = qn::ProgramModules();
+    qn::TModuleScope scope(modules);
+    QApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}
