@@ -1,5 +1,6 @@
 #include "core/CoreModules.h"
 
+#include "core/BigInteger.h"
 #include "core/Converters.h"
 
 namespace qn {
@@ -9,6 +10,7 @@ void AddCoreModules(TModuleSequence& sequence) {
     // hash framework, object-identifier cache, digest registry, operating-system
     // random source, digest generator lock, secure random, big integers.
     sequence.Add({"hash byte order", [] { TConverters::InitializeByteOrder(); }, [] {}});
+    sequence.Add({"TBigInteger", [] { TBigInteger::Boot(); }, [] { TBigInteger::Finalize(); }});
 }
 
 } // namespace qn

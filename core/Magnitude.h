@@ -1,0 +1,80 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+
+namespace qn {
+
+// The word array of a big integer's absolute value: 32-bit words read as
+// unsigned, most significant word first. Up to InlineWords words live inside
+// the object, so arithmetic on 256- and 512-bit values does not allocate;
+// longer arrays live on the heap. Copies are deep: no two arrays share words.
+// The array itself keeps no invariant on its contents (leading zero words are
+// allowed here); TBigInteger keeps its own.
+class TMagnitude {
+  public:
+    using TWord = std::uint32_t;
+    static constexpr std::size_t InlineWords = 16;
+    // The longest array whose bit length still fits a signed 32-bit count.
+    static constexpr std::size_t MaxWords = (std::size_t(1) << 26) - 1;
+
+    TMagnitude() noexcept = default;
+    // length zero words; raises EArithmeticCryptoException "Result too Large"
+    // beyond MaxWords.
+    explicit TMagnitude(std::size_t length) { Allocate(length, true); }
+    TMagnitude(const TWord* words, std::size_t length) {
+        Allocate(length, false);
+        std::copy_n(words, length, data());
+    }
+    TMagnitude(std::initializer_list<TWord> words) : TMagnitude(words.begin(), words.size()) {}
+    TMagnitude(const TMagnitude& other) : TMagnitude(other.data(), other.size()) {}
+    TMagnitude(TMagnitude&& other) noexcept { Take(other); }
+    TMagnitude& operator=(const TMagnitude& other) {
+        if (this != &other) {
+            TMagnitude copy(other);
+            Take(copy);
+        }
+        return *this;
+    }
+    TMagnitude& operator=(TMagnitude&& other) noexcept {
+        if (this != &other)
+            Take(other);
+        return *this;
+    }
+    ~TMagnitude() = default;
+
+    std::size_t size() const noexcept { return FLength; }
+    bool empty() const noexcept { return FLength == 0; }
+    TWord* data() noexcept { return FHeap ? FHeap.get() : FInline; }
+    const TWord* data() const noexcept { return FHeap ? FHeap.get() : FInline; }
+    TWord& operator[](std::size_t i) noexcept { return data()[i]; }
+    TWord operator[](std::size_t i) const noexcept { return data()[i]; }
+    TWord back() const noexcept { return data()[FLength - 1]; }
+    TWord* begin() noexcept { return data(); }
+    TWord* end() noexcept { return data() + FLength; }
+    const TWord* begin() const noexcept { return data(); }
+    const TWord* end() const noexcept { return data() + FLength; }
+
+    friend bool operator==(const TMagnitude& a, const TMagnitude& b) noexcept {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+
+  private:
+    void Allocate(std::size_t length, bool zeroFill);
+    void Take(TMagnitude& other) noexcept {
+        FLength = other.FLength;
+        FHeap = std::move(other.FHeap);
+        if (!FHeap)
+            std::copy_n(other.FInline, FLength, FInline);
+        other.FLength = 0;
+    }
+
+    std::size_t FLength = 0;
+    std::unique_ptr<TWord[]> FHeap; // set exactly when FLength > InlineWords
+    TWord FInline[InlineWords];     // only the first FLength words are meaningful
+};
+
+} // namespace qn
