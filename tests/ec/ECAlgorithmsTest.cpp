@@ -87,6 +87,27 @@ TEST(NormalizeAll, NormalizesInPlaceWithOneInversion) {
     EXPECT_EQ(TInversionCounter::Count(), again) << "nothing left to invert";
 }
 
+// With iso every listed point is scaled by 1/(z*iso) (so a Jacobian x comes out
+// as x/iso^2), normalized or not; the point at infinity has no z and is skipped.
+TEST(NormalizeAll, ScalesByIsoAndSkipsInfinity) {
+    const TCurveSpec& spec = TestCurve("brainpoolP256r1");
+    const IECCurvePtr curve = CreateCurve(spec, IECCurve::COORD_JACOBIAN);
+    const IECPointPtr g = BasePoint(curve, spec);
+    const IECFieldElementPtr iso = curve->FromBigInteger(TBigInteger::ValueOf(7));
+    std::vector<IECPointPtr> points{g, curve->GetInfinity(), g->Twice()};
+    const std::vector<IECPointPtr> original = points;
+    const std::uint64_t before = TInversionCounter::Count();
+    curve->NormalizeAll(points, 0, 3, iso);
+    EXPECT_EQ(TInversionCounter::Count() - before, 1u);
+    EXPECT_EQ(points[1], curve->GetInfinity());
+    const IECFieldElementPtr iso2 = iso->Square(), iso3 = iso2->Multiply(iso);
+    for (std::size_t i : {0u, 2u}) {
+        const IECPointPtr expected = original[i]->Normalize();
+        EXPECT_TRUE(points[i]->GetXCoord()->Multiply(iso2)->Equals(expected->GetXCoord())) << i;
+        EXPECT_TRUE(points[i]->GetYCoord()->Multiply(iso3)->Equals(expected->GetYCoord())) << i;
+    }
+}
+
 TEST(NormalizeAll, RefusesBadArrays) {
     const TCurveSpec& spec = TestCurve("secp256k1");
     const IECCurvePtr curve = CreateCurve(spec);
