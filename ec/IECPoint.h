@@ -21,7 +21,7 @@ using IECPointPtr = std::shared_ptr<IECPoint>;
 // points derived from it by Negate, ScaleX and ScaleY, and a Jacobian-modified
 // point writes its lazily computed W into entry 1 of it, so it is held by
 // reference rather than copied.
-using TZCoords = std::vector<IECFieldElementPtr>;
+using TZCoords = TECFieldElementArray;
 using TZCoordsPtr = std::shared_ptr<TZCoords>;
 
 // One point of an elliptic curve, held in the coordinate system of its curve.
