@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <secp256k1.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "app/WalletGeneration.h"
+#include "platform/Exceptions.h"
+#include "tests/support/Python.h"
+
+namespace qn {
+namespace {
+
+TBytes FromHex(const std::string& hex) {
+    TBytes bytes;
+    for (std::size_t i = 0; i < hex.size(); i += 2)
+        bytes.push_back(std::uint8_t(std::stoul(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+std::string ToHex(const TBytes& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (std::uint8_t b : bytes)
+        hex += {digits[b >> 4], digits[b & 15]};
+    return hex;
+}
+
+// The compressed public key of a private key, from libsecp256k1 (an
+// implementation independent of ours).
+TBytes ReferencePublicKey(const TBytes& privateKey) {
+    secp256k1_context* context = secp256k1_context_create(SECP256K1_CONTEXT_NONE);
+    secp256k1_pubkey point;
+    const bool valid = secp256k1_ec_pubkey_create(context, &point, privateKey.data()) == 1;
+    TBytes encoded(33);
+    std::size_t length = encoded.size();
+    if (valid)
+        secp256k1_ec_pubkey_serialize(context, encoded.data(), &length, &point, SECP256K1_EC_COMPRESSED);
+    secp256k1_context_destroy(context);
+    EXPECT_TRUE(valid) << "private key " << ToHex(privateKey);
+    return encoded;
+}
+
+TWalletKeys KeysOf(const TBytes& d1, const TBytes& d2) {
+    return {d1, d2, ReferencePublicKey(d1), ReferencePublicKey(d2)};
+}
+
+// Wallets of known scalars. d2 is the private key of the common Bitcoin
+// wallet-import-format example (key KwdMAjGm...98617 in compressed form).
+// Every text was computed independently with python3: affine secp256k1
+// arithmetic of its own, hashlib's SHA-256 and RIPEMD-160 and its own Base58.
+TEST(EncodeWalletTest, GivesTheKnownWalletsOfFixedScalars) {
+    const TWalletKeys keys =
+        KeysOf(FromHex("18e14a7b6a307f426a94f8114701e7c8e774e7f9a47e2c2035db29a206321725"),
+               FromHex("0c28fca386c7a227600b2fe50b7cae11ec86d3bf1fbe471be89827e19d72aa1d"));
+    const std::string bitcoinKey1 = "Kx45GeUBSMPReYQwgXiKhG9FzNXrnCeutJp4yjTd5kKxCitadm3C";
+    const TWallet expected[] = {
+        {0, "1WKZHjLWzH1sdEU64avdVg2khELgmQKj2fsNtZffNRTZj51TeoGwp4MJFbgEmGqGkgf6jPdj2eBERQx", bitcoinKey1,
+         "KwdMAjGmerYanjeui5SHS7JkmpZvVipYvB2LJGU1ZxJwYvP98617"},
+        {1, "ZAKppRHLwMeXUHww4ftvK2eL4UAiZmKZzza2ktWKbMRf3VvLjxzk2UFvXknjMZqaW5Hvz8Zfan9nUw1",
+         "UpquaL69waMg7bD2s5PuThpUvSazsJvXepBtYzFJYTYf6asYrMXE",
+         "UpRBUQtkA5WqFnSztd7sCYyyhtd4aq6AggQ9sXFh2fXeSnLHtd3Z"},
+        {2, "1PMycacnJaSqwwJqjawXBErnLsZ7RkXUAs", bitcoinKey1, ""},
+        {3, "LhavsnvcPEguCjzzuivpTFvYZ5vPWWHpbx", "T3tLiPmMqjN2RP3pEAfBucgdwEBArHfohWiKqY6AeiW7icU4GU9o", ""},
+    };
+    for (const TWallet& wallet : expected) {
+        const TWallet got = EncodeWallet(wallet.coin, keys);
+        EXPECT_EQ(got.address, wallet.address) << "coin " << wallet.coin;
+        EXPECT_EQ(got.key1, wallet.key1) << "coin " << wallet.coin;
+        EXPECT_EQ(got.key2, wallet.key2) << "coin " << wallet.coin;
+        EXPECT_EQ(got.coin, wallet.coin);
+    }
+}
+
+// Decodes every text of a wallet with python3 (hashlib and its own Base58)
+// and checks checksum, version and prefix bytes, the compressed-key marker,
+// the scalar, RIPEMD-160(SHA-256(public key 1)) and, for the Hollowmark
+// coins, the embedded public key 2. Prints the first faults it finds.
+const char* const PythonWalletCheck = R"(
+import hashlib, sys
+faults = 0
+def fault(*what):
+    global faults
+    faults += 1
+    if faults <= 3:
+        print(*what)
+ALPHABET = '123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz'
+BYTES = {0: (0x00, 0x80), 1: (0x3C, 0xBC), 2: (0x00, 0x80), 3: (0x30, 0xB0)}
+def decode(text):
+    n = 0
+    for c in text:
+        n = n * 58 + ALPHABET.index(c)
+    zeros = len(text) - len(text.lstrip('1'))
+    return b'\0' * zeros + n.to_bytes((n.bit_length() + 7) // 8, 'big')
+def body(text, what, line):
+    raw = decode(text)
+    payload, checksum = raw[:-4], raw[-4:]
+    if hashlib.sha256(hashlib.sha256(payload).digest()).digest()[:4] != checksum:
+        fault('bad checksum of', what, 'in', line)
+    return payload
+for line in sys.stdin:
+    coin, d1, d2, p1, p2, address, key1, key2 = line.split()
+    coin = int(coin)
+    version, prefix = BYTES[coin]
+    hash160 = hashlib.new('ripemd160', hashlib.sha256(bytes.fromhex(p1)).digest()).digest()
+    expected = bytes([version]) + hash160 + (bytes.fromhex(p2) if coin < 2 else b'')
+    if body(address, 'address', line) != expected:
+        fault('address does not hold the expected payload:', line)
+    keys = [(key1, d1), (key2, d2)] if coin < 2 else [(key1, d1)]
+    for key, scalar in keys:
+        if body(key, 'key', line) != bytes([prefix]) + bytes.fromhex(scalar) + b'\x01':
+            fault('key does not hold prefix, scalar and marker:', line)
+    if coin >= 2 and key2 != '-':
+        fault('a second key is shown for a coin without one:', line)
+)";
+
+TEST(EncodeWalletTest, EveryTextBelongsToItsKeysByAnIndependentCheck) {
+    const unsigned seed = std::random_device{}();
+    std::mt19937_64 random(seed);
+    std::ostringstream lines;
+    for (int round = 0; round < 40; ++round) {
+        for (int coin = 0; coin < 4; ++coin) {
+            TBytes d1(32), d2(32);
+            for (TBytes* d : {&d1, &d2})
+                for (auto& b : *d)
+                    b = std::uint8_t(random());
+            const TWalletKeys keys = KeysOf(d1, d2);
+            const TWallet wallet = EncodeWallet(coin, keys);
+            lines << coin << ' ' << ToHex(d1) << ' ' << ToHex(d2) << ' ' << ToHex(keys.publicKey1) << ' '
+                  << ToHex(keys.publicKey2) << ' ' << wallet.address << ' ' << wallet.key1 << ' '
+                  << (wallet.key2.empty() ? "-" : wallet.key2) << '\n';
+        }
+    }
+    EXPECT_EQ(test::RunPython(PythonWalletCheck, lines.str()), "") << "seed " << seed;
+}
+
+TEST(EncodeWalletTest, RejectsKeysOfTheWrongForm) {
+    const TWalletKeys good = KeysOf(TBytes(32, 0x41), TBytes(32, 0x42));
+    struct Case {
+        const char* what;
+        TWalletKeys keys;
+    };
+    std::vector<Case> cases(5, {"", good});
+    cases[0] = {"short private key 1", good};
+    cases[0].keys.privateKey1.pop_back();
+    cases[1] = {"long private key 2", good};
+    cases[1].keys.privateKey2.push_back(0);
+    cases[2] = {"uncompressed public key 1", good};
+    cases[2].keys.publicKey1[0] = 0x04;
+    cases[3] = {"short public key 2", good};
+    cases[3].keys.publicKey2.pop_back();
+    cases[4] = {"empty public key 1", good};
+    cases[4].keys.publicKey1.clear();
+    for (const Case& c : cases)
+        EXPECT_THROW(EncodeWallet(0, c.keys), EArgumentCryptoException) << c.what;
+    EXPECT_THROW(EncodeWallet(4, good), Exception);
+    EXPECT_THROW(EncodeWallet(-1, good), Exception);
+}
+
+// Signed forms of scalars outside [2^247, 2^255): 2^255 + 1 needs a zero sign
+// byte in front (33 bytes), 2^247 - 1 fits in 31 bytes.
+TEST(GenerateWalletTest, RedrawsBothPairsUntilBothScalarsTakeThirtyTwoBytes) {
+    const TBytes d1 = FromHex("18e14a7b6a307f426a94f8114701e7c8e774e7f9a47e2c2035db29a206321725");
+    const TBytes d2 = FromHex("0c28fca386c7a227600b2fe50b7cae11ec86d3bf1fbe471be89827e19d72aa1d");
+    TBytes aboveRange(33, 0x00);
+    aboveRange[1] = 0x80;
+    aboveRange.back() = 0x01;
+    const TBytes belowRange(31, 0xFF);
+    const TBytes anyPublicKey = ReferencePublicKey(TBytes(32, 0x07));
+    const std::vector<TDrawnKeyPair> script = {
+        {aboveRange, anyPublicKey},   {d2, ReferencePublicKey(d2)}, // pair 1 too long
+        {d1, ReferencePublicKey(d1)}, {belowRange, anyPublicKey},   // pair 2 too short
+        {belowRange, anyPublicKey},   {aboveRange, anyPublicKey},   // both out
+        {d1, ReferencePublicKey(d1)}, {d2, ReferencePublicKey(d2)}, // both fit
+        {aboveRange, anyPublicKey},                                 // never drawn
+    };
+    std::size_t draws = 0;
+    const TWallet wallet = GenerateWallet(0, [&] { return script.at(draws++); });
+    EXPECT_EQ(draws, 8u);
+    EXPECT_EQ(wallet, EncodeWallet(0, KeysOf(d1, d2)));
+    EXPECT_EQ(wallet.key2, "KwdMAjGmerYanjeui5SHS7JkmpZvVipYvB2LJGU1ZxJwYvP98617");
+}
+
+TEST(GenerateWalletTest, AFailingSourceRaisesThrough) {
+    const auto failing = []() -> TDrawnKeyPair { throw EAccessCryptoException("random source failed"); };
+    EXPECT_THROW(GenerateWallet(2, failing), EAccessCryptoException);
+}
+
+} // namespace
+} // namespace qn
