@@ -215,11 +215,12 @@ std::int32_t TECPoint::GetHashCode() {
 std::string TECPoint::ToString() const {
     if (GetIsInfinity())
         return "INF";
-    std::string text = "(" + Fm_x->ToString() + "," + Fm_y->ToString();
+    std::string text = "(";
+    text.append(Fm_x->ToString()).append(",").append(Fm_y->ToString());
     // A W that has not been computed yet is shown as Nil.
     for (const IECFieldElementPtr& z : *Fm_zs)
-        text += "," + (z ? z->ToString() : std::string("Nil"));
-    return text + ")";
+        text.append(",").append(z ? z->ToString() : std::string("Nil"));
+    return text.append(")");
 }
 
 } // namespace qn
