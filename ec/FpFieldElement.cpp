@@ -40,17 +40,42 @@ TBigInteger FromWords(const TNatWords& words) {
     return TBigInteger(1, bytes);
 }
 
+void CheckValue(const TBigInteger& q, const TBigInteger& x) {
+    if (!x.GetIsInitialized() || x.GetSignValue() < 0 || x.CompareTo(q) >= 0)
+        throw EArgumentCryptoException("Value Invalid in Fp Field Element, \" x \"");
+}
+
 } // namespace
+
+struct TFpFieldElement::TField {
+    TField(const TBigInteger& q, const TBigInteger& r)
+        : q(q), r(r), qLen(q.GetBitLength()), qMod(PowerOfTwo(qLen)), rIsOne(r.Equals(One())),
+          barrettShift(((qLen - 1) & 31) + 1), mu(r.Negate()), bk1(PowerOfTwo(qLen + barrettShift)),
+          qShifted(q.ShiftLeft(qLen)) {}
+
+    const TBigInteger q;
+    const TBigInteger r;             // absent, > 0 for folding, < 0 for Barrett
+    const std::int32_t qLen;         // bit length of q
+    const TBigInteger qMod;          // 2^qLen: folding splits products here
+    const bool rIsOne;               // folding adds the high part unmultiplied
+    const std::int32_t barrettShift; // d, the bits of Barrett's base: 1 to 32
+    const TBigInteger mu;            // -r = 2^(2 qLen) div q
+    const TBigInteger bk1;           // 2^(qLen + d)
+    const TBigInteger qShifted;      // q * 2^qLen, taken off oversized sums of products
+};
 
 TFpFieldElement::TFpFieldElement(const TBigInteger& Q, const TBigInteger& x)
     : TFpFieldElement(Q, CalculateResidue(Q), x) {}
 
 TFpFieldElement::TFpFieldElement(const TBigInteger& Q, const TBigInteger& r, const TBigInteger& x) {
-    if (!x.GetIsInitialized() || x.GetSignValue() < 0 || x.CompareTo(Q) >= 0)
-        throw EArgumentCryptoException("Value Invalid in Fp Field Element, \" x \"");
-    FQ = Q;
-    FR = r;
+    CheckValue(Q, x);
+    FField = std::make_shared<const TField>(Q, r);
     FX = x;
+}
+
+TFpFieldElement::TFpFieldElement(TResultKey, TFieldPtr field, const TBigInteger& x)
+    : FField(std::move(field)), FX(x) {
+    CheckValue(FField->q, FX);
 }
 
 TBigInteger TFpFieldElement::CalculateResidue(const TBigInteger& P) {
@@ -65,12 +90,16 @@ TBigInteger TFpFieldElement::CalculateResidue(const TBigInteger& P) {
     return TBigInteger();
 }
 
+const TBigInteger& TFpFieldElement::Q() const {
+    return FField->q;
+}
+
 std::string TFpFieldElement::GetFieldName() const {
     return "Fp";
 }
 
 std::int32_t TFpFieldElement::GetFieldSize() const {
-    return FQ.GetBitLength();
+    return FField->qLen;
 }
 
 TBigInteger TFpFieldElement::ToBigInteger() const {
@@ -78,11 +107,11 @@ TBigInteger TFpFieldElement::ToBigInteger() const {
 }
 
 TBigInteger TFpFieldElement::GetQ() const {
-    return FQ;
+    return Q();
 }
 
 IECFieldElementPtr TFpFieldElement::Wrap(const TBigInteger& value) const {
-    return std::make_shared<TFpFieldElement>(FQ, FR, value);
+    return std::make_shared<TFpFieldElement>(TResultKey(), FField, value);
 }
 
 IECFieldElementPtr TFpFieldElement::Add(const IECFieldElementPtr& b) const {
@@ -91,7 +120,7 @@ IECFieldElementPtr TFpFieldElement::Add(const IECFieldElementPtr& b) const {
 
 IECFieldElementPtr TFpFieldElement::AddOne() const {
     TBigInteger x2 = FX.Inc();
-    if (x2.CompareTo(FQ) == 0)
+    if (x2.CompareTo(Q()) == 0)
         x2 = TBigInteger::Zero();
     return Wrap(x2);
 }
@@ -111,7 +140,7 @@ IECFieldElementPtr TFpFieldElement::Divide(const IECFieldElementPtr& b) const {
 IECFieldElementPtr TFpFieldElement::Negate() const {
     if (FX.GetSignValue() == 0)
         return Self();
-    return Wrap(FQ.Subtract(FX));
+    return Wrap(Q().Subtract(FX));
 }
 
 IECFieldElementPtr TFpFieldElement::Square() const {
@@ -153,14 +182,14 @@ IECFieldElementPtr TFpFieldElement::SquarePlusProduct(const IECFieldElementPtr& 
 }
 
 TBigInteger TFpFieldElement::PrepareSumOfProducts(const TBigInteger& sum) const {
-    const std::int32_t qLen = FQ.GetBitLength();
-    if (FR.GetIsInitialized() && FR.GetSignValue() < 0 && sum.GetBitLength() > 2 * qLen)
-        return sum.Subtract(FQ.ShiftLeft(qLen));
+    const TField& field = *FField;
+    if (field.r.GetIsInitialized() && field.r.GetSignValue() < 0 && sum.GetBitLength() > 2 * field.qLen)
+        return sum.Subtract(field.qShifted);
     return sum;
 }
 
 std::int32_t TFpFieldElement::GetHashCode() const {
-    return FQ.GetHashCode() ^ FX.GetHashCode();
+    return Q().GetHashCode() ^ FX.GetHashCode();
 }
 
 bool TFpFieldElement::EqualsWithModulus(const IFpFieldElementPtr& other) const {
@@ -168,35 +197,35 @@ bool TFpFieldElement::EqualsWithModulus(const IFpFieldElementPtr& other) const {
         return true;
     if (!other)
         return false;
-    return FQ.Equals(other->GetQ()) && FX.Equals(other->ToBigInteger());
+    return Q().Equals(other->GetQ()) && FX.Equals(other->ToBigInteger());
 }
 
 TBigInteger TFpFieldElement::ModAdd(const TBigInteger& x1, const TBigInteger& x2) const {
     TBigInteger sum = x1.Add(x2);
-    if (sum.CompareTo(FQ) >= 0)
-        sum = sum.Subtract(FQ);
+    if (sum.CompareTo(Q()) >= 0)
+        sum = sum.Subtract(Q());
     return sum;
 }
 
 TBigInteger TFpFieldElement::ModDouble(const TBigInteger& x) const {
     TBigInteger twice = x.ShiftLeft(1);
-    if (twice.CompareTo(FQ) >= 0)
-        twice = twice.Subtract(FQ);
+    if (twice.CompareTo(Q()) >= 0)
+        twice = twice.Subtract(Q());
     return twice;
 }
 
 TBigInteger TFpFieldElement::ModHalf(const TBigInteger& x) const {
-    return (x.TestBit(0) ? FQ.Add(x) : x).ShiftRight(1);
+    return (x.TestBit(0) ? Q().Add(x) : x).ShiftRight(1);
 }
 
 TBigInteger TFpFieldElement::ModHalfAbs(const TBigInteger& x) const {
-    return (x.TestBit(0) ? FQ.Subtract(x) : x).ShiftRight(1);
+    return (x.TestBit(0) ? Q().Subtract(x) : x).ShiftRight(1);
 }
 
 TBigInteger TFpFieldElement::ModSubtract(const TBigInteger& x1, const TBigInteger& x2) const {
     TBigInteger difference = x1.Subtract(x2);
     if (difference.GetSignValue() < 0)
-        difference = difference.Add(FQ);
+        difference = difference.Add(Q());
     return difference;
 }
 
@@ -207,7 +236,7 @@ TBigInteger TFpFieldElement::ModMult(const TBigInteger& x1, const TBigInteger& x
 TBigInteger TFpFieldElement::ModInverse(const TBigInteger& x) const {
     const std::int32_t bits = GetFieldSize();
     const std::size_t len = std::size_t(bits + 31) / 32;
-    const TNatWords p = ToWords(FQ, bits, len);
+    const TNatWords p = ToWords(Q(), bits, len);
     const TNatWords n = ToWords(x, bits, len);
     TNatWords z = TNat::Create(len);
     TMod::Invert(p, n, z);
@@ -219,29 +248,28 @@ TBigInteger TFpFieldElement::ModInverse(const TBigInteger& x) const {
 // Barrett), the result is brought under q by subtraction, and a negative x
 // comes out as q - (|x| mod q), or 0.
 TBigInteger TFpFieldElement::ModReduce(const TBigInteger& x) const {
-    if (!FR.GetIsInitialized())
-        return x.Mod(FQ);
+    const TField& field = *FField;
+    if (!field.r.GetIsInitialized())
+        return x.Mod(field.q);
     const bool negative = x.GetSignValue() < 0;
     TBigInteger reduced = negative ? x.Abs() : x;
-    reduced = FR.GetSignValue() > 0 ? FoldReduce(reduced) : BarrettReduce(reduced);
-    while (reduced.CompareTo(FQ) >= 0)
-        reduced = reduced.Subtract(FQ);
+    reduced = field.r.GetSignValue() > 0 ? FoldReduce(reduced) : BarrettReduce(reduced);
+    while (reduced.CompareTo(field.q) >= 0)
+        reduced = reduced.Subtract(field.q);
     if (negative && reduced.GetSignValue() != 0)
-        reduced = FQ.Subtract(reduced);
+        reduced = field.q.Subtract(reduced);
     return reduced;
 }
 
 // q = 2^n - r, so 2^n = r (mod q): the bits of x above n, times r, are added
 // back onto its low n bits until x has at most n + 1 bits.
 TBigInteger TFpFieldElement::FoldReduce(TBigInteger x) const {
-    const std::int32_t qLen = FQ.GetBitLength();
-    const TBigInteger qMod = PowerOfTwo(qLen);
-    const bool rIsOne = FR.Equals(One());
-    while (x.GetBitLength() > qLen + 1) {
-        TBigInteger high = x.ShiftRight(qLen);
-        const TBigInteger low = x.Remainder(qMod);
-        if (!rIsOne)
-            high = high.Multiply(FR);
+    const TField& field = *FField;
+    while (x.GetBitLength() > field.qLen + 1) {
+        TBigInteger high = x.ShiftRight(field.qLen);
+        const TBigInteger low = x.Remainder(field.qMod);
+        if (!field.rIsOne)
+            high = high.Multiply(field.r);
         x = high.Add(low);
     }
     return x;
@@ -252,15 +280,13 @@ TBigInteger TFpFieldElement::FoldReduce(TBigInteger x) const {
 // bits of x, subtract quotient * q modulo 2^(n + d), and leave the last few
 // subtractions of q to the caller.
 TBigInteger TFpFieldElement::BarrettReduce(const TBigInteger& x) const {
-    const std::int32_t qLen = FQ.GetBitLength();
-    const std::int32_t d = ((qLen - 1) & 31) + 1;
-    const TBigInteger mu = FR.Negate();
-    const TBigInteger quotient = mu.Multiply(x.ShiftRight(qLen - d)).ShiftRight(qLen + d);
-    const TBigInteger bk1 = PowerOfTwo(qLen + d);
-    const TBigInteger v = quotient.Multiply(FQ).Remainder(bk1);
-    TBigInteger reduced = x.Remainder(bk1).Subtract(v);
+    const TField& field = *FField;
+    const std::int32_t d = field.barrettShift;
+    const TBigInteger quotient = field.mu.Multiply(x.ShiftRight(field.qLen - d)).ShiftRight(field.qLen + d);
+    const TBigInteger v = quotient.Multiply(field.q).Remainder(field.bk1);
+    TBigInteger reduced = x.Remainder(field.bk1).Subtract(v);
     if (reduced.GetSignValue() < 0)
-        reduced = reduced.Add(bk1);
+        reduced = reduced.Add(field.bk1);
     return reduced;
 }
 
@@ -274,19 +300,19 @@ IECFieldElementPtr TFpFieldElement::CheckSqrt(const IECFieldElementPtr& z) const
 IECFieldElementPtr TFpFieldElement::Sqrt() const {
     if (GetIsZero() || GetIsOne())
         return Self();
-    if (!FQ.TestBit(0))
+    if (!Q().TestBit(0))
         throw ENotImplementedCryptoException("Even Value of Q");
-    if (FQ.TestBit(1)) {
-        const TBigInteger e = FQ.ShiftRight(2).Inc();
-        return CheckSqrt(Wrap(FX.ModPow(e, FQ)));
+    if (Q().TestBit(1)) {
+        const TBigInteger e = Q().ShiftRight(2).Inc();
+        return CheckSqrt(Wrap(FX.ModPow(e, Q())));
     }
-    if (FQ.TestBit(2)) {
-        const TBigInteger t1 = FX.ModPow(FQ.ShiftRight(3), FQ);
+    if (Q().TestBit(2)) {
+        const TBigInteger t1 = FX.ModPow(Q().ShiftRight(3), Q());
         const TBigInteger t2 = ModMult(t1, FX);
         const TBigInteger t3 = ModMult(t2, t1);
         if (t3.Equals(One()))
             return CheckSqrt(Wrap(t2));
-        const TBigInteger t4 = TBigInteger::Two().ModPow(FQ.ShiftRight(2), FQ);
+        const TBigInteger t4 = TBigInteger::Two().ModPow(Q().ShiftRight(2), Q());
         return CheckSqrt(Wrap(ModMult(t2, t4)));
     }
     return LucasSqrt();
@@ -297,19 +323,19 @@ IECFieldElementPtr TFpFieldElement::Sqrt() const {
 // parameters (P, x) is twice a square root of x; a P that fails to show it is
 // replaced while U says the attempt was merely unlucky.
 IECFieldElementPtr TFpFieldElement::LucasSqrt() const {
-    const TBigInteger e = FQ.ShiftRight(1);
-    if (!FX.ModPow(e, FQ).Equals(One()))
+    const TBigInteger e = Q().ShiftRight(1);
+    if (!FX.ModPow(e, Q()).Equals(One()))
         return nullptr;
     const TBigInteger fourX = ModDouble(ModDouble(FX));
     const TBigInteger k = e.Inc();
-    const TBigInteger qMinusOne = FQ.Subtract(One());
-    const std::int32_t qBits = FQ.GetBitLength();
+    const TBigInteger qMinusOne = Q().Subtract(One());
+    const std::int32_t qBits = Q().GetBitLength();
     for (;;) {
         TBigInteger P;
         do {
             P = TBigInteger::Arbitrary(qBits);
-        } while (P.CompareTo(FQ) >= 0 ||
-                 !ModReduce(P.Multiply(P).Subtract(fourX)).ModPow(e, FQ).Equals(qMinusOne));
+        } while (P.CompareTo(Q()) >= 0 ||
+                 !ModReduce(P.Multiply(P).Subtract(fourX)).ModPow(e, Q()).Equals(qMinusOne));
         const auto [U, V] = LucasSequence(P, FX, k);
         if (ModMult(V, V).Equals(fourX))
             return Wrap(ModHalfAbs(V));

@@ -69,7 +69,20 @@ class TFpFieldElement : public TECFieldElement, public virtual IFpFieldElement {
     // the interface's Equals, which compares values only.
     bool EqualsWithModulus(const IFpFieldElementPtr& other) const;
 
+    // What all elements computed from one another share: q, r and the
+    // constants the reduction derives from them, made once per field.
+    struct TField;
+    using TFieldPtr = std::shared_ptr<const TField>;
+    // For results of operations (through std::make_shared); the key keeps
+    // callers outside the class from using it.
+    class TResultKey {
+        friend class TFpFieldElement;
+        TResultKey() = default;
+    };
+    TFpFieldElement(TResultKey, TFieldPtr field, const TBigInteger& x);
+
   private:
+    const TBigInteger& Q() const;
     // A new element of this field.
     IECFieldElementPtr Wrap(const TBigInteger& value) const;
     // MultiplyPlusProduct's sum can exceed the 2n bits Barrett reduction
@@ -80,8 +93,7 @@ class TFpFieldElement : public TECFieldElement, public virtual IFpFieldElement {
     // The Lucas-sequence square root for q = 1 mod 8.
     IECFieldElementPtr LucasSqrt() const;
 
-    TBigInteger FQ;
-    TBigInteger FR;
+    TFieldPtr FField; // shared by every element computed from this one; never null
     TBigInteger FX;
 };
 
