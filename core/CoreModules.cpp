@@ -2,6 +2,7 @@
 
 #include "core/BigInteger.h"
 #include "core/Converters.h"
+#include "core/DerObjectIdentifier.h"
 #include "core/DigestRandomGenerator.h"
 #include "core/DigestUtilities.h"
 #include "core/OSRandom.h"
@@ -14,7 +15,10 @@ void AddCoreModules(TModuleSequence& sequence) {
     // hash framework, object-identifier cache, digest registry, operating-system
     // random source, digest generator lock, secure random, big integers.
     sequence.Add({"hash byte order", [] { TConverters::InitializeByteOrder(); }, [] {}});
-    sequence.Add({"digest registry", &TDigestUtilities::Boot, &TDigestUtilities::Finalize});
+    sequence.Add(
+        {"object-identifier cache", &TDerObjectIdentifier::CreateCache, &TDerObjectIdentifier::DestroyCache});
+    sequence.Add(
+        {"identifier holders and digest registry", &TDigestUtilities::Boot, &TDigestUtilities::Finalize});
     sequence.Add({"operating-system random source", &TOSRandom::Bind, &TOSRandom::Release});
     sequence.Add({"digest random generator lock", &TDigestRandomGenerator::CreateLock,
                   &TDigestRandomGenerator::DestroyLock});

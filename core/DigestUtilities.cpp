@@ -1,11 +1,16 @@
 #include "core/DigestUtilities.h"
 
 #include <array>
-#include <map>
 #include <memory>
+#include <tuple>
 #include <unordered_map>
 
+#include "core/CryptoProObjectIdentifiers.h"
 #include "core/HashFactory.h"
+#include "core/NistObjectIdentifiers.h"
+#include "core/OiwObjectIdentifiers.h"
+#include "core/PkcsObjectIdentifiers.h"
+#include "core/TeleTrusTObjectIdentifiers.h"
 #include "core/TextEncoding.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
@@ -26,41 +31,49 @@ constexpr std::array<const char*, 21> AlgorithmNames = {
     "SHA_512_256", "SHA3_224", "SHA3_256", "SHA3_384", "SHA3_512",  "TIGER_5_192", "WHIRLPOOL",
 };
 
-// The alias rows, in the order they are added.
-void AddAliases(std::unordered_map<std::string, std::string>& aliases) {
-    static constexpr std::pair<const char*, const char*> Rows[] = {
-        {"1.2.840.113549.2.2", "MD2"},
-        {"1.2.840.113549.2.4", "MD4"},
-        {"1.2.840.113549.2.5", "MD5"},
-        {"SHA1", "SHA-1"},
-        {"1.3.14.3.2.26", "SHA-1"},
-        {"SHA224", "SHA-224"},
-        {"2.16.840.1.101.3.4.2.4", "SHA-224"},
-        {"SHA256", "SHA-256"},
-        {"2.16.840.1.101.3.4.2.1", "SHA-256"},
-        {"SHA384", "SHA-384"},
-        {"2.16.840.1.101.3.4.2.2", "SHA-384"},
-        {"SHA512", "SHA-512"},
-        {"2.16.840.1.101.3.4.2.3", "SHA-512"},
-        {"SHA512/224", "SHA-512/224"},
-        {"2.16.840.1.101.3.4.2.5", "SHA-512/224"},
-        {"SHA512/256", "SHA-512/256"},
-        {"2.16.840.1.101.3.4.2.6", "SHA-512/256"},
-        {"RIPEMD-128", "RIPEMD128"},
-        {"1.3.36.3.2.2", "RIPEMD128"},
-        {"RIPEMD-160", "RIPEMD160"},
-        {"1.3.36.3.2.1", "RIPEMD160"},
-        {"RIPEMD-256", "RIPEMD256"},
-        {"1.3.36.3.2.3", "RIPEMD256"},
-        {"RIPEMD-320", "RIPEMD320"},
-        {"1.2.643.2.2.9", "GOST3411"},
-        {"2.16.840.1.101.3.4.2.7", "SHA3-224"},
-        {"2.16.840.1.101.3.4.2.8", "SHA3-256"},
-        {"2.16.840.1.101.3.4.2.9", "SHA3-384"},
-        {"2.16.840.1.101.3.4.2.10", "SHA3-512"},
-    };
-    for (const auto& [key, name] : Rows)
-        aliases.emplace(key, name);
+void AddAlias(const std::string& key, const std::string& name) {
+    Aliases->emplace(key, name);
+}
+
+void AddAlias(const IDerObjectIdentifierPtr& key, const std::string& name) {
+    AddAlias(key->GetId(), name);
+}
+
+// The holders' identifiers and the alias rows, in the order they are added.
+// Identifier keys are the holders' texts.
+void BootHoldersAndAliases() {
+    using TNist = TNistObjectIdentifiers;
+    TPkcsObjectIdentifiers::Boot();
+    AddAlias(TPkcsObjectIdentifiers::MD2, "MD2");
+    AddAlias(TPkcsObjectIdentifiers::MD4, "MD4");
+    AddAlias(TPkcsObjectIdentifiers::MD5, "MD5");
+    TOiwObjectIdentifiers::Boot();
+    AddAlias("SHA1", "SHA-1");
+    AddAlias(TOiwObjectIdentifiers::IdSha1, "SHA-1");
+    TNist::Boot();
+    for (const auto& [alias, id, name] : {std::tuple{"SHA224", TNist::IdSha224, "SHA-224"},
+                                          {"SHA256", TNist::IdSha256, "SHA-256"},
+                                          {"SHA384", TNist::IdSha384, "SHA-384"},
+                                          {"SHA512", TNist::IdSha512, "SHA-512"},
+                                          {"SHA512/224", TNist::IdSha512_224, "SHA-512/224"},
+                                          {"SHA512/256", TNist::IdSha512_256, "SHA-512/256"}}) {
+        AddAlias(alias, name);
+        AddAlias(id, name);
+    }
+    TTeleTrusTObjectIdentifiers::Boot();
+    AddAlias("RIPEMD-128", "RIPEMD128");
+    AddAlias(TTeleTrusTObjectIdentifiers::RipeMD128, "RIPEMD128");
+    AddAlias("RIPEMD-160", "RIPEMD160");
+    AddAlias(TTeleTrusTObjectIdentifiers::RipeMD160, "RIPEMD160");
+    AddAlias("RIPEMD-256", "RIPEMD256");
+    AddAlias(TTeleTrusTObjectIdentifiers::RipeMD256, "RIPEMD256");
+    AddAlias("RIPEMD-320", "RIPEMD320");
+    TCryptoProObjectIdentifiers::Boot();
+    AddAlias(TCryptoProObjectIdentifiers::GostR3411, "GOST3411");
+    AddAlias(TNist::IdSha3_224, "SHA3-224");
+    AddAlias(TNist::IdSha3_256, "SHA3-256");
+    AddAlias(TNist::IdSha3_384, "SHA3-384");
+    AddAlias(TNist::IdSha3_512, "SHA3-512");
 }
 
 bool FindAlgorithm(const std::string& name, TAlgorithm& algorithm) {
@@ -77,11 +90,16 @@ bool FindAlgorithm(const std::string& name, TAlgorithm& algorithm) {
 
 void TDigestUtilities::Boot() {
     Aliases = std::make_unique<std::unordered_map<std::string, std::string>>();
-    AddAliases(*Aliases);
+    BootHoldersAndAliases();
 }
 
 void TDigestUtilities::Finalize() {
     Aliases.reset();
+    TCryptoProObjectIdentifiers::Finalize();
+    TTeleTrusTObjectIdentifiers::Finalize();
+    TNistObjectIdentifiers::Finalize();
+    TOiwObjectIdentifiers::Finalize();
+    TPkcsObjectIdentifiers::Finalize();
 }
 
 IHashPtr TDigestUtilities::GetDigest(std::string_view name) {

@@ -42,7 +42,7 @@ class TDigestUtilities {
     // EArgumentCryptoException naming the mechanism as looked up.
     static IHashPtr GetDigest(std::string_view name);
 
-    // Builds the alias and identifier tables (start-up); Finalize frees them.
+    // Builds the identifier holders and the alias table (start-up); Finalize frees them.
     static void Boot();
     static void Finalize();
 };

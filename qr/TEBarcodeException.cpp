@@ -1,0 +1,132 @@
+#include "qr/TEBarcodeException.h"
+
+#include <array>
+#include <string_view>
+
+#include "platform/Format.h"
+#include "platform/Utf.h"
+#include "qr/BarcodeComponent.h"
+#include "qr/EBarcodeException.h"
+
+namespace qn {
+namespace {
+
+// Which parameters a message takes, in the order of its directives.
+enum class TMessageArgs { None, Idx, ErrorChar, IdxErrorChar, ErrorCharIdx, Pars };
+
+struct TMessage {
+    std::string_view Text;
+    TMessageArgs Args;
+};
+
+// One message per error code, in the order of TEBarcodeExceptionCode. The texts
+// are the component's own, misspellings and odd blanks included.
+constexpr std::array<TMessage, 31> Messages = {{
+    {"O.K", TMessageArgs::None},
+    {"%s is not supported.", TMessageArgs::ErrorChar},
+    {"Char(s) at(from) position %d must be (equal or in range) %s", TMessageArgs::IdxErrorChar},
+    {"Unspecified error, no code generated", TMessageArgs::None},
+    {"Unvailable char for this barcode symbology (%d.char - %s)", TMessageArgs::IdxErrorChar},
+    {"Rectangle for painting is very small.", TMessageArgs::None},
+    {"Rectangle for secure painting is very small.", TMessageArgs::None},
+    {"Invalid length of barcode, must be in [%s].", TMessageArgs::ErrorChar},
+    {"Invalid length of barcode, must be between %d and %d.", TMessageArgs::Pars},
+    {"ITF14 - first char must be 0.", TMessageArgs::None},
+    {"%d. char must be space or - (for EAN/UPC family)", TMessageArgs::Idx},
+    {"2of5 Interleaved/ITF - count of digits must be even", TMessageArgs::None},
+    {"Empty code.", TMessageArgs::None},
+    {"Bad barcode prefix, must  be %s", TMessageArgs::ErrorChar},
+    {"Bad barcode sufix , must  be %s", TMessageArgs::ErrorChar},
+    {"Mode Code16K must be -1 for automatic mode selection or between 0..6", TMessageArgs::None},
+    {"Bad columns count, you have %d, must be 0 or in %s .", TMessageArgs::IdxErrorChar},
+    {"Bad rows count, you have %d, must be 0 or in %s .", TMessageArgs::IdxErrorChar},
+    {"Symbol data capacity is smaller than you need.\rNeed/Have codewords : (%s).", TMessageArgs::ErrorChar},
+    {"Error in CPC/Postbar code %s at %d position.", TMessageArgs::ErrorCharIdx},
+    {"Barcode value must be between %d and %d", TMessageArgs::Pars},
+    {"Italian Pharmacode value bad.\rMust be in format ANNNNNNNN .", TMessageArgs::None},
+    {"Barcode symbology is accept only digits.", TMessageArgs::None},
+    {"Chars from position %d to %d must be digits.", TMessageArgs::Pars},
+    {"Empty barcode.", TMessageArgs::None},
+    {"Max.codeword capacity ( %d codewords) overcome.", TMessageArgs::Idx},
+    {"Error in GS1 syntax", TMessageArgs::None},
+    {"GS1 Application identifier must be integer", TMessageArgs::None},
+    {"GS1 unknown Application identifier", TMessageArgs::None},
+    {"Value length must be between %d and %d", TMessageArgs::Pars},
+    {"Value must be integer", TMessageArgs::None},
+}};
+
+} // namespace
+
+TEBarcodeException::TEBarcodeException(TBarcodeComponent* barcode) : FBarcode(barcode) {
+    Init();
+}
+
+void TEBarcodeException::SetMode(TEBarcodeExceptionMode mode) {
+    FMode = mode;
+    NotifyChange(FBarcode);
+}
+
+void TEBarcodeException::Init() {
+    FCode = TEBarcodeExceptionCode::erOK;
+    FIdx = -1;
+    FPar1 = 1;
+    FPar2 = 1;
+    FErrorChar.clear();
+    FHelpIndex = 0;
+}
+
+std::string TEBarcodeException::ExceptionString() const {
+    const TMessage& message = Messages.at(std::size_t(FCode));
+    switch (message.Args) {
+    case TMessageArgs::None:
+        return std::string(message.Text);
+    case TMessageArgs::Idx:
+        return Format(message.Text, FIdx);
+    case TMessageArgs::ErrorChar:
+        return Format(message.Text, FErrorChar);
+    case TMessageArgs::IdxErrorChar:
+        return Format(message.Text, FIdx, FErrorChar);
+    case TMessageArgs::ErrorCharIdx:
+        return Format(message.Text, FErrorChar, FIdx);
+    case TMessageArgs::Pars:
+        return Format(message.Text, FPar1, FPar2);
+    }
+    return std::string(message.Text);
+}
+
+void TEBarcodeException::Execute() const {
+    throw EBarcodeException(ExceptionString());
+}
+
+void TEBarcodeException::ExecuteStr(TEBarcodeExceptionCode err, const std::string& str, int hlp) {
+    FCode = err;
+    FErrorChar = str;
+    FHelpIndex = hlp;
+    Execute();
+}
+
+void TEBarcodeException::Execute(TEBarcodeExceptionCode err, int idx, const std::string& str, int hlp) {
+    FCode = err;
+    FIdx = idx;
+    FErrorChar = str;
+    FHelpIndex = hlp;
+    Execute();
+}
+
+void TEBarcodeException::Execute(TEBarcodeExceptionCode err, int p1, int p2) {
+    FCode = err;
+    FPar1 = p1;
+    FPar2 = p2;
+    Execute();
+}
+
+void TEBarcodeException::Execute(const TErrRecord& err) {
+    FCode = err.Err;
+    FIdx = err.Position;
+    FErrorChar = Utf16ToUtf8(std::u16string_view(&err.Char, 1));
+    FPar1 = err.Par1;
+    FPar2 = err.Par2;
+    Execute();
+}
+
+} // namespace qn
