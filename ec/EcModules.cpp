@@ -1,6 +1,9 @@
 #include "ec/EcModules.h"
 
 #include "ec/Mod.h"
+#include "ec/SecObjectIdentifiers.h"
+#include "ec/X9ECParametersHolder.h"
+#include "ec/X9ObjectIdentifiers.h"
 
 namespace qn {
 
@@ -10,6 +13,12 @@ void AddEcModules(TModuleSequence& sequence) {
     // The field elements' empty list is a constant built on first use and
     // needs no start-up of its own.
     sequence.Add({"word-array inversion", &TMod::Boot, &TMod::Finalize});
+    // The tables are built once; the SEC table shares two X9.62 objects, so
+    // the X9.62 table comes first.
+    sequence.Add({"X9.62 identifiers", &TX9ObjectIdentifiers::Boot, &TX9ObjectIdentifiers::Finalize});
+    sequence.Add({"SEC 2 identifiers", &TSecObjectIdentifiers::Boot, &TSecObjectIdentifiers::Finalize});
+    sequence.Add({"curve parameter holders' lock", &TX9ECParametersHolder::CreateLock,
+                  &TX9ECParametersHolder::DestroyLock});
 }
 
 } // namespace qn
