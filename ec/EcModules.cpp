@@ -1,5 +1,7 @@
 #include "ec/EcModules.h"
 
+#include "ec/ECCurve.h"
+#include "ec/FiniteFields.h"
 #include "ec/Mod.h"
 #include "ec/SecObjectIdentifiers.h"
 #include "ec/X9ECParametersHolder.h"
@@ -13,6 +15,8 @@ void AddEcModules(TModuleSequence& sequence) {
     // The field elements' empty list is a constant built on first use and
     // needs no start-up of its own.
     sequence.Add({"word-array inversion", &TMod::Boot, &TMod::Finalize});
+    sequence.Add({"shared prime fields", TFiniteFields::Initialize, TFiniteFields::Finalize});
+    sequence.Add({"curve lock", TECCurve::InitializeCurveLock, TECCurve::FinalizeCurveLock});
     // The tables are built once; the SEC table shares two X9.62 objects, so
     // the X9.62 table comes first.
     sequence.Add({"X9.62 identifiers", &TX9ObjectIdentifiers::Boot, &TX9ObjectIdentifiers::Finalize});
