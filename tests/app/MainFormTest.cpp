@@ -133,7 +133,9 @@ TEST_F(MainFormTest, PlacesEveryControlWithItsCaption) {
     EXPECT_EQ(Control<QWidget>(*form, "Panel1")->height(), 73);
     EXPECT_EQ(Control<QWidget>(*form, "Panel2")->height(), 120);
     EXPECT_EQ(Control<QStatusBar>(*form, "StatusBar1")->height(), 19);
-    EXPECT_EQ(Control<QWidget>(*form, "PaintBox1")->size(), QSize(105, 105));
+    // The preview is sized to the printer's page at once.
+    const TPreviewGeometry page = form->PreviewNow();
+    EXPECT_EQ(Control<QWidget>(*form, "PaintBox1")->size(), QSize(page.Width + 20, page.Height + 20));
     EXPECT_EQ(Control<QWidget>(*form, "PaintBox1")->parentWidget(),
               Control<QScrollArea>(*form, "ScrollBox1")->viewport());
 }
