@@ -348,6 +348,12 @@ void TMainForm::PaintPreview(const QPaintEvent& event) {
     QPainter painter(PaintBox1);
     try {
         const TPreviewGeometry page = PreviewNow();
+        if (PaintBox1->size() != QSize(page.Width + 2 * PreviewMargin, page.Height + 2 * PreviewMargin)) {
+            // Sized after this paint, outside it; the resize paints again.
+            QMetaObject::invokeMethod(
+                this, [this] { Guarded([this] { PaintBox1Paint(); }); }, Qt::QueuedConnection);
+            return;
+        }
         const QRect pageArea(PreviewMargin, PreviewMargin, page.Width, page.Height);
         const QRect exposed = event.rect() & pageArea;
         if (!exposed.isEmpty()) {

@@ -177,6 +177,17 @@ TEST_F(PreviewAndPrintTest, PrintingWithoutAPrinterIsReported) {
     EXPECT_EQ(errors, std::vector<QString>{"The print job could not be started: no printer is available."});
 }
 
+// Without a wallet no generation sized the preview; its first paint does.
+TEST_F(PreviewAndPrintTest, FailedStartUpStillSizesThePreviewWhenShown) {
+    failWith = true;
+    auto form = MakeForm();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return PreviewSize(*form) == ExpectedPreviewSize(*form); }))
+        << PreviewSize(*form).width() << " x " << PreviewSize(*form).height();
+    EXPECT_EQ(errors, std::vector<QString>{"no random source"});
+}
+
 TEST_F(PreviewAndPrintTest, PrintingWithoutAWalletIsRefused) {
     failWith = true;
     auto form = MakeForm();
