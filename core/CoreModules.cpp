@@ -2,6 +2,11 @@
 
 #include "core/BigInteger.h"
 #include "core/Converters.h"
+#include "core/DerObjectIdentifier.h"
+#include "core/DigestRandomGenerator.h"
+#include "core/DigestUtilities.h"
+#include "core/OSRandom.h"
+#include "core/SecureRandom.h"
 
 namespace qn {
 
@@ -10,7 +15,23 @@ void AddCoreModules(TModuleSequence& sequence) {
     // hash framework, object-identifier cache, digest registry, operating-system
     // random source, digest generator lock, secure random, big integers.
     sequence.Add({"hash byte order", [] { TConverters::InitializeByteOrder(); }, [] {}});
-    sequence.Add({"TBigInteger", [] { TBigInteger::Boot(); }, [] { TBigInteger::Finalize(); }});
+    sequence.Add(
+        {"object-identifier cache", &TDerObjectIdentifier::CreateCache, &TDerObjectIdentifier::DestroyCache});
+    sequence.Add(
+        {"identifier holders and digest registry", &TDigestUtilities::Boot, &TDigestUtilities::Finalize});
+    sequence.Add({"operating-system random source", &TOSRandom::Bind, &TOSRandom::Release});
+    sequence.Add({"digest random generator lock", &TDigestRandomGenerator::CreateLock,
+                  &TDigestRandomGenerator::DestroyLock});
+    sequence.Add({"secure random", &TSecureRandom::Boot, &TSecureRandom::Finalize});
+    // The big integers' random source is a secure random object of its own;
+    // creating it draws from the operating system, so a source that cannot be
+    // used stops the start-up here instead of at the first key.
+    sequence.Add({"TBigInteger",
+                  [] {
+                      TBigInteger::Boot();
+                      TBigInteger::SetRandomSource(std::make_shared<TSecureRandom>());
+                  },
+                  [] { TBigInteger::Finalize(); }});
 }
 
 } // namespace qn

@@ -12,7 +12,7 @@ namespace qn {
 // Not for secrets: it is the base of the secure generator, which overrides every
 // draw. Each instance owns its table, so two instances with the same seed
 // produce the same sequence whatever else is created in between.
-class TRandom : public IRandom {
+class TRandom : public virtual IRandom {
   public:
     // Seeded with the millisecond tick count, reinterpreted as signed 32 bits.
     TRandom();

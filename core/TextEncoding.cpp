@@ -88,6 +88,14 @@ std::string ToUtf8(std::u16string_view text) {
     return out;
 }
 
+std::string AsciiUpper(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return upper;
+}
+
 TBytes TextToBytes(std::string_view text, TTextEncoding encoding) {
     TBytes bytes;
     switch (encoding) {

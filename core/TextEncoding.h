@@ -23,6 +23,9 @@ std::u16string ToUtf16(std::string_view text);
 // UTF-16 code units as UTF-8 text; an unpaired surrogate becomes U+FFFD.
 std::string ToUtf8(std::u16string_view text);
 
+// The text with the ASCII letters a-z upper-cased; every other byte kept.
+std::string AsciiUpper(std::string_view text);
+
 // The bytes of a UTF-8 text in the given encoding.
 TBytes TextToBytes(std::string_view text, TTextEncoding encoding);
 

@@ -21,6 +21,9 @@ using TECFieldElementArray = std::vector<IECFieldElementPtr>;
 // returns a new element of the same field (or, where noted, this very element);
 // the operand elements must belong to the same field. Elements are always held
 // through shared pointers, so an operation can hand back the element itself.
+// Implementations inherit this interface virtually (the field-independent base
+// and the prime-field interface share it): convert down with
+// std::dynamic_pointer_cast.
 class IECFieldElement {
   public:
     virtual ~IECFieldElement() = default;
@@ -81,7 +84,7 @@ using IFpFieldElementPtr = std::shared_ptr<IFpFieldElement>;
 // An element of the prime field GF(q). The Mod* helpers compute on plain
 // integers modulo this element's q; their arguments are field values in
 // 0 to q - 1 unless noted.
-class IFpFieldElement : public IECFieldElement {
+class IFpFieldElement : public virtual IECFieldElement {
   public:
     virtual TBigInteger GetQ() const = 0;
     // z when z^2 equals this element, else nullptr.

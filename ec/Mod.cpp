@@ -3,6 +3,7 @@
 #include <array>
 #include <cassert>
 
+#include "core/SecureRandom.h"
 #include "ec/InversionCounter.h"
 #include "ec/Nat.h"
 #include "platform/Exceptions.h"
@@ -160,6 +161,17 @@ void TMod::InversionResult(TConstWords p, std::int32_t ac, TConstWords a, TWords
         TNat::Add(a, p, z);
     else
         TNat::Copy(a, z);
+}
+
+ISecureRandomPtr TMod::FRandom;
+
+void TMod::Boot() {
+    TSecureRandom::Boot();
+    FRandom = std::make_shared<TSecureRandom>();
+}
+
+void TMod::Finalize() {
+    FRandom.reset();
 }
 
 int TMod::GetTrailingZeros(std::uint32_t x) {

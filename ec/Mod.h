@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <span>
 
+#include "core/ISecureRandom.h"
+
 namespace qn {
 
 // Modular inversion on little-endian word arrays (see TNat) by the binary
@@ -33,6 +35,16 @@ class TMod {
 
     // The number of zero bits below the lowest set bit of a non-zero word.
     static int GetTrailingZeros(std::uint32_t x);
+
+    // Module start-up: rebuilds the secure random chain's class state and
+    // makes one generator of its own, so that a random source that cannot be
+    // used stops the start-up here. The inversion itself never draws from it.
+    // Finalize releases it.
+    static void Boot();
+    static void Finalize();
+
+  private:
+    static ISecureRandomPtr FRandom;
 };
 
 } // namespace qn

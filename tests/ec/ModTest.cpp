@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,8 +9,8 @@
 #include "ec/Mod.h"
 #include "ec/Nat.h"
 #include "platform/Exceptions.h"
+#include "tests/ec/FieldTestSupport.h"
 #include "tests/ec/TestPrimes.h"
-#include "tests/support/Python.h"
 
 namespace qn {
 namespace {
@@ -50,15 +49,11 @@ TNatWords Invert(const TNatWords& p, const TNatWords& x) {
 
 // python3's pow(x, -1, p) for each "p x" line, as hexadecimal.
 std::vector<std::string> PythonInverses(const std::string& lines) {
-    const std::string script = "import sys\n"
-                               "for line in sys.stdin:\n"
-                               "    p, x = (int(v, 16) for v in line.split())\n"
-                               "    print(format(pow(x, -1, p), 'x'))\n";
-    std::istringstream output(test::RunPython(script, lines));
-    std::vector<std::string> inverses;
-    for (std::string line; std::getline(output, line);)
-        inverses.push_back(line);
-    return inverses;
+    return test::PythonLines("import sys\n"
+                             "for line in sys.stdin:\n"
+                             "    p, x = (int(v, 16) for v in line.split())\n"
+                             "    print(format(pow(x, -1, p), 'x'))\n",
+                             lines);
 }
 
 // Values to invert, each with its modulus. Python3 starts slowly, so a test

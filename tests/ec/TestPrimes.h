@@ -27,15 +27,18 @@ inline constexpr TTestPrime Mersenne521{"2^521-1",
                                         "1"
                                         "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
                                         "ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"};
-// RFC 7748: 2^255 - 19 (5 mod 8; 255 bits).
+// RFC 7748: 2^255 - 19 (5 mod 8; 255 bits, the top 64 of them all ones).
 inline constexpr TTestPrime Curve25519P{"2^255-19",
                                         "7fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffed"};
+// 3 * 2^99 + 127, the first prime above 3 * 2^99 (python3 trial): 101 bits,
+// neither a whole number of bytes nor with its top 64 bits all ones.
+inline constexpr TTestPrime Prime101{"3*2^99+127", "1800000000000000000000007f"};
 // The Mersenne prime 2^89 - 1: below 96 bits.
 inline constexpr TTestPrime Mersenne89{"2^89-1", "1ffffffffffffffffffffff"};
 // The largest prime below 2^32: a one-word modulus.
 inline constexpr TTestPrime Prime32{"2^32-5", "fffffffb"};
 
-inline constexpr TTestPrime AllTestPrimes[] = {Secp256k1P,  P256P,       BrainpoolP256r1P, P224P,
-                                               Mersenne521, Curve25519P, Mersenne89,       Prime32};
+inline constexpr TTestPrime AllTestPrimes[] = {Secp256k1P,  P256P,    BrainpoolP256r1P, P224P,  Mersenne521,
+                                               Curve25519P, Prime101, Mersenne89,       Prime32};
 
 } // namespace qn::test

@@ -1,0 +1,42 @@
+#include "core/Asn1OctetString.h"
+
+#include <sstream>
+
+#include "core/ArrayUtils.h"
+#include "core/Hex.h"
+#include "platform/Exceptions.h"
+#include "platform/Format.h"
+
+namespace qn {
+
+TAsn1OctetString::TAsn1OctetString(TBytes str) : FStr(std::move(str)) {
+    if (FStr.empty())
+        throw EArgumentNilCryptoException("\"Str\" Cannot be Nil");
+}
+
+TAsn1OctetString::TAsn1OctetString(const IAsn1Encodable& obj) : TAsn1OctetString(obj.GetEncoded("DER")) {}
+
+std::shared_ptr<std::istream> TAsn1OctetString::GetOctetStream() const {
+    return std::make_shared<std::istringstream>(std::string(FStr.begin(), FStr.end()));
+}
+
+std::string TAsn1OctetString::ToString() const {
+    std::string text = "#";
+    text += THex::Encode(FStr);
+    return text;
+}
+
+bool TAsn1OctetString::Asn1Equals(const IAsn1Object& other) const {
+    const auto* octets = dynamic_cast<const IDerOctetString*>(&other);
+    return octets != nullptr && octets->GetOctets() == FStr;
+}
+
+std::int32_t TAsn1OctetString::Asn1GetHashCode() const {
+    return TArrayUtils::GetArrayHashCode(FStr);
+}
+
+IAsn1OctetStringPtr TAsn1OctetString::GetInstance(const IAsn1EncodablePtr& obj) {
+    return InstanceOf<IAsn1OctetString>(obj, "Illegal Object in GetInstance:  %s, \"obj\"");
+}
+
+} // namespace qn

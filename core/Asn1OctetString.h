@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/Asn1Encodable.h"
+#include "core/IAsn1OctetString.h"
+
+namespace qn {
+
+// Invariant: FStr is never empty and never changes.
+class TAsn1OctetString : public TAsn1Object, public virtual IAsn1OctetString {
+  public:
+    TBytes GetStr() const override { return FStr; }
+    TBytes GetOctets() const override { return FStr; }
+    std::shared_ptr<std::istream> GetOctetStream() const override;
+    std::string ToString() const override;
+
+    bool Asn1Equals(const IAsn1Object& other) const override;
+    std::int32_t Asn1GetHashCode() const override;
+
+    // None gives none, an octet string itself; anything else raises EArgumentCryptoException.
+    static IAsn1OctetStringPtr GetInstance(const IAsn1EncodablePtr& obj);
+
+  protected:
+    // An empty array raises EArgumentNilCryptoException.
+    explicit TAsn1OctetString(TBytes str);
+    // The DER encoding of obj as the octets.
+    explicit TAsn1OctetString(const IAsn1Encodable& obj);
+
+  private:
+    TBytes FStr;
+};
+
+} // namespace qn
