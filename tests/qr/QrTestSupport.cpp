@@ -32,7 +32,7 @@ TSymbol MakeSymbol(const std::u16string& text, const TSymbolSettings& settings) 
 }
 
 QImage RenderSymbol(TModuleMatrix& matrix, int rectSize, int offset, int imageSize) {
-    QImage image(imageSize, imageSize, QImage::Format_RGB32);
+    QImage image(imageSize, imageSize, QImage::Format_Grayscale8);
     image.fill(Qt::white);
     TBarcodeComponent barcode;
     TQtCanvas canvas(image);
