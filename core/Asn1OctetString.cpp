@@ -20,6 +20,11 @@ std::shared_ptr<std::istream> TAsn1OctetString::GetOctetStream() const {
     return std::make_shared<std::istringstream>(std::string(FStr.begin(), FStr.end()));
 }
 
+IAsn1OctetStringParserPtr TAsn1OctetString::GetParser() const {
+    return std::dynamic_pointer_cast<IAsn1OctetStringParser>(
+        std::const_pointer_cast<TAsn1Encodable>(shared_from_this()));
+}
+
 std::string TAsn1OctetString::ToString() const {
     std::string text = "#";
     text += THex::Encode(FStr);

@@ -6,11 +6,13 @@
 namespace qn {
 
 // Invariant: FStr is never empty and never changes.
-class TAsn1OctetString : public TAsn1Object, public virtual IAsn1OctetString {
+class TAsn1OctetString : public TAsn1Object, public virtual IAsn1OctetString, public IAsn1OctetStringParser {
   public:
     TBytes GetStr() const override { return FStr; }
     TBytes GetOctets() const override { return FStr; }
     std::shared_ptr<std::istream> GetOctetStream() const override;
+    IAsn1OctetStringParserPtr GetParser() const override;
+    IAsn1ObjectPtr ToAsn1Object() const override { return TAsn1Object::ToAsn1Object(); }
     std::string ToString() const override;
 
     bool Asn1Equals(const IAsn1Object& other) const override;

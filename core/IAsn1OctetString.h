@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/IAsn1Object.h"
+#include "core/IAsn1OctetStringParser.h"
 
 namespace qn {
 
@@ -17,6 +18,8 @@ class IAsn1OctetString : public virtual IAsn1Object {
     virtual TBytes GetOctets() const = 0;
     // A stream reading the octets from their start.
     virtual std::shared_ptr<std::istream> GetOctetStream() const = 0;
+    // The octet string itself, as its parser.
+    virtual IAsn1OctetStringParserPtr GetParser() const = 0;
     // "#" and the octets in upper-case hex.
     virtual std::string ToString() const = 0;
 };

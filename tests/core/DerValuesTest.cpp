@@ -51,6 +51,10 @@ TEST(DerOctetString, TextStreamAndEncodings) {
     std::string streamed;
     std::getline(*octets->GetOctetStream(), streamed);
     EXPECT_EQ(streamed, "\x02\xAB");
+    const IAsn1OctetStringParserPtr parser = octets->GetParser();
+    EXPECT_EQ(parser->ToAsn1Object().get(), static_cast<IAsn1Object*>(octets.get()));
+    std::getline(*parser->GetOctetStream(), streamed);
+    EXPECT_EQ(streamed, "\x02\xAB");
     EXPECT_EQ(MessageOf<EArgumentNilCryptoException>([] { TDerOctetString{TBytes{}}; }),
               "\"Str\" Cannot be Nil");
 
