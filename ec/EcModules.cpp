@@ -1,5 +1,7 @@
 #include "ec/EcModules.h"
 
+#include "ec/ECCurve.h"
+#include "ec/FiniteFields.h"
 #include "ec/Mod.h"
 
 namespace qn {
@@ -10,6 +12,8 @@ void AddEcModules(TModuleSequence& sequence) {
     // The field elements' empty list is a constant built on first use and
     // needs no start-up of its own.
     sequence.Add({"word-array inversion", &TMod::Boot, &TMod::Finalize});
+    sequence.Add({"shared prime fields", TFiniteFields::Initialize, TFiniteFields::Finalize});
+    sequence.Add({"curve lock", TECCurve::InitializeCurveLock, TECCurve::FinalizeCurveLock});
 }
 
 } // namespace qn

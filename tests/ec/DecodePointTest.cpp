@@ -1,0 +1,90 @@
+// Point decoding: a corpus of encodings whose acceptance is compared with
+// libsecp256k1's parser, and the message of every refusal.
+#include <gtest/gtest.h>
+
+#include "platform/Exceptions.h"
+#include "tests/ec/Secp256k1Reference.h"
+#include "tests/ec/TestCurves.h"
+
+namespace qn::test {
+namespace {
+
+TBytes Bytes(const std::string& hex) {
+    TBytes bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+// SEC 2: secp256k1's generator, its p, and -G's odd y.
+const std::string Gx = "79BE667EF9DCBBAC55A06295CE870B07029BFCDB2DCE28D959F2815B16F81798";
+const std::string Gy = "483ADA7726A3C4655DA4FBFC0E1108A8FD17B448A68554199C47D08FFB10D4B8";
+const std::string GyPlusOne = "483ADA7726A3C4655DA4FBFC0E1108A8FD17B448A68554199C47D08FFB10D4B9";
+const std::string NegGy = "B7C52588D95C3B9AA25B0403F1EEF75702E84BB7597AABE663B82F6F04EF2777";
+const std::string P = "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFEFFFFFC2F";
+
+enum class TReferenceOpinion { Agrees, None };
+
+struct TDecodeCase {
+    std::string name;
+    std::string hex;
+    std::string message; // empty when the encoding is accepted
+    TReferenceOpinion reference = TReferenceOpinion::Agrees;
+};
+
+TEST(DecodePoint, AgreesWithLibsecp256k1AndNamesEveryRefusal) {
+    const std::vector<TDecodeCase> cases{
+        {"uncompressed G", "04" + Gx + Gy, ""},
+        {"hybrid G, even y", "06" + Gx + Gy, ""},
+        {"hybrid -G, odd y", "07" + Gx + NegGy, ""},
+        {"hybrid G with odd flag", "07" + Gx + Gy, "Inconsistent Y Coordinate in Hybrid Encoding"},
+        {"hybrid -G with even flag", "06" + Gx + NegGy, "Inconsistent Y Coordinate in Hybrid Encoding"},
+        {"off the curve", "04" + Gx + GyPlusOne, "Invalid Point Coordinates"},
+        {"compressed x = p", "02" + P, "Value Invalid in Fp Field Element, \" x \""},
+        {"uncompressed x = p", "04" + P + Gy, "Value Invalid in Fp Field Element, \" x \""},
+        {"uncompressed, 33 bytes", "04" + Gx, "Incorrect Length for UnCompressed Encoding"},
+        {"compressed, 65 bytes", "02" + Gx + Gy, "Incorrect Length for Compressed Encoding"},
+        {"compressed, 32 bytes", "02" + Gx.substr(0, 62), "Incorrect Length for Compressed Encoding"},
+        {"hybrid, 64 bytes", "06" + Gx + Gy.substr(0, 62), "Incorrect Length for Hybrid Encoding"},
+        {"prefix 05", "05" + Gx, "Invalid Point Encoding 5"},
+        {"empty", "", "Invalid Point Encoding"},
+        {"infinity, 2 bytes", "0000", "Incorrect Length for infinity encoding"},
+        // libsecp256k1 has no encoding of the point at infinity.
+        {"infinity", "00", "", TReferenceOpinion::None},
+    };
+    const TCurveSpec& spec = TestCurve("secp256k1");
+    const TFpCurvePtr curve = CreateCurve(spec);
+    const TSecp256k1Reference reference;
+    for (const TDecodeCase& c : cases) {
+        const TBytes encoded = Bytes(c.hex);
+        std::string refusal;
+        try {
+            const IECPointPtr p = curve->DecodePoint(encoded);
+            EXPECT_TRUE(p->IsValid()) << c.name;
+            EXPECT_EQ(HexText(p->GetEncoded(encoded.size() == 33)),
+                      encoded.size() == 65 ? "04" + c.hex.substr(2) : c.hex)
+                << c.name;
+        } catch (const ECryptoException& e) {
+            refusal = e.Message();
+        }
+        EXPECT_EQ(refusal, c.message) << c.name << ": " << c.hex;
+        if (c.reference == TReferenceOpinion::Agrees) {
+            EXPECT_EQ(reference.Parses(encoded), c.message.empty()) << c.name << ": libsecp256k1 disagrees";
+        }
+    }
+}
+
+TEST(DecodePoint, ResultsCarryTheirFormAndNormalZ) {
+    const TCurveSpec& spec = TestCurve("secp256k1");
+    const TFpCurvePtr curve = CreateCurve(spec);
+    const IECPointPtr g = BasePoint(curve, spec);
+    const IECPointPtr uncompressed = curve->DecodePoint(Bytes("04" + Gx + Gy));
+    EXPECT_TRUE(uncompressed->Equals(g));
+    EXPECT_FALSE(uncompressed->GetIsCompressed());
+    EXPECT_TRUE(uncompressed->IsNormalized());
+    EXPECT_TRUE(curve->DecodePoint(Bytes("06" + Gx + Gy))->Equals(g));
+    EXPECT_EQ(curve->DecodePoint(Bytes("00")), curve->GetInfinity());
+}
+
+} // namespace
+} // namespace qn::test

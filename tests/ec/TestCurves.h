@@ -1,0 +1,61 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/BigInteger.h"
+#include "ec/FpCurve.h"
+#include "ec/GlvTypeBParameters.h"
+
+namespace qn::test {
+
+// A short Weierstrass curve over GF(p) with a base point G of prime order n and
+// cofactor h; all numbers in hexadecimal.
+struct TCurveSpec {
+    std::string name;
+    std::string p, a, b, gx, gy, n, h;
+};
+
+// secp256k1 (a = 0), P-256 (a = -3), brainpoolP256r1 (general a), a small
+// curve with cofactor 2 and a point of order two, and a small curve with a = -2.
+const std::vector<TCurveSpec>& TestCurves();
+const TCurveSpec& TestCurve(const std::string& name);
+
+// The coordinate systems a prime-field curve computes in.
+const std::vector<std::int32_t>& FpCoordinateSystems();
+
+TBigInteger Hex(const std::string& text);
+
+// The curve as built (Jacobian-modified), or a configured clone in coord.
+TFpCurvePtr CreateCurve(const TCurveSpec& spec);
+IECCurvePtr CreateCurve(const TCurveSpec& spec, std::int32_t coord);
+IECPointPtr BasePoint(const IECCurvePtr& curve, const TCurveSpec& spec);
+
+// secp256k1's GLV constants (bits = 272).
+IGlvTypeBParametersPtr Secp256k1GlvParameters();
+// secp256k1 configured with its GLV endomorphism, as the named curve is.
+IECCurvePtr CreateGlvCurve();
+
+// "x,y" of the affine point in lower-case hexadecimal, or "INF".
+std::string AffineText(const IECPointPtr& point);
+
+// Python's affine arithmetic on the curve, for independent reference values:
+// the script is given the curve as p, a, b and defines add(P, Q), neg(P) and
+// mul(k, P) on affine tuples (None is the point at infinity), and text(P),
+// which prints like AffineText.
+std::string PythonCurvePrelude(const TCurveSpec& spec);
+
+// Runs action and expects it to raise TException with exactly this message.
+template <typename TException, typename TAction>
+void ExpectMessage(TAction action, const std::string& message) {
+    try {
+        action();
+        ADD_FAILURE() << "no exception, expected \"" << message << "\"";
+    } catch (const TException& e) {
+        EXPECT_EQ(e.Message(), message);
+    }
+}
+
+} // namespace qn::test
