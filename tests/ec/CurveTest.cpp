@@ -151,5 +151,25 @@ TEST(FpCurve, ImportsPointsOfOtherCurves) {
     EXPECT_THROW(CreateCurve(TestCurve("P-256"))->ImportPoint(p), EArgumentCryptoException);
 }
 
+// The store adds a record under a name once and never replaces it; a point
+// gets its table with the first record.
+TEST(FpCurve, PrecomputationStoreKeepsTheFirstRecord) {
+    const TCurveSpec& spec = TestCurve("secp256k1");
+    const TFpCurvePtr curve = CreateCurve(spec);
+    const IECPointPtr g = BasePoint(curve, spec);
+    EXPECT_EQ(curve->GetPreCompInfo(g, "fixed_point"), nullptr);
+    EXPECT_EQ(g->GetPreCompTable(), nullptr);
+
+    const auto first = std::make_shared<IPreCompInfo>(), second = std::make_shared<IPreCompInfo>();
+    curve->SetPreCompInfo(g, "fixed_point", first);
+    curve->SetPreCompInfo(g, "fixed_point", second);
+    EXPECT_EQ(curve->GetPreCompInfo(g, "fixed_point"), first);
+    EXPECT_EQ(curve->GetPreCompInfo(g, "other"), nullptr);
+    ASSERT_NE(g->GetPreCompTable(), nullptr);
+    EXPECT_EQ(g->GetPreCompTable()->size(), 1u);
+    ExpectMessage<EArgumentCryptoException>([&] { curve->SetPreCompInfo(nullptr, "fixed_point", first); },
+                                            "must be non-null and on this curve, \"point\"");
+}
+
 } // namespace
 } // namespace qn::test
