@@ -516,9 +516,14 @@ TBigInteger::TBigInteger(std::int32_t sizeInBits, IRandom& random) {
 TBigInteger::TBigInteger(std::int32_t bitLength, std::int32_t certainty, IRandom& random) {
     if (bitLength < 2)
         throw EArithmeticCryptoException("bitLength < 2");
-    (void)certainty;
-    (void)random;
-    throw ENotImplementedCryptoException("The probable-prime constructor is not built yet");
+    FIsInitialized = true;
+    FSign = 1;
+    FnBitLength = bitLength;
+    if (bitLength == 2) {
+        FMagnitude = (random.Next(2) == 0 ? Two() : Three()).FMagnitude;
+        return;
+    }
+    MakeProbablePrime(bitLength, certainty, random);
 }
 
 TBigInteger TBigInteger::Arbitrary(std::int32_t sizeInBits) {
@@ -1125,46 +1130,525 @@ std::vector<std::int32_t> TBigInteger::GetWindowList(const TMagnitude& mag, std:
     return result;
 }
 
-// --- Modular arithmetic and primality (not built yet) -----------------------------
+// --- Modular exponentiation and inversion -------------------------------------------
 
 namespace {
 
-[[noreturn]] void NotBuiltYet(const char* operation) {
-    throw ENotImplementedCryptoException(Format("%s is not built yet", operation));
+// A window of extraBits + 1 bits pays off from these exponent bit lengths on.
+constexpr std::int32_t ExpWindowThresholds[] = {7, 25, 81, 241, 673, 1793, 4609, INT32_MAX};
+
+std::int32_t CompareSkippingZeros(const TWord* x, std::size_t xLen, const TWord* y, std::size_t yLen) {
+    return CompareMagnitudes(FirstNonZero(x, 0, xLen), x, xLen, FirstNonZero(y, 0, yLen), y, yLen);
+}
+
+// x times y times 2^-32 modulo a one-word odd m, after at most one subtraction.
+TWord MultiplyMontyNIsOne(TWord x, TWord y, TWord m, TWord mDash) {
+    std::uint64_t carry = std::uint64_t(x) * y;
+    const TWord t = TWord(carry) * mDash;
+    const std::uint64_t prod2 = std::uint64_t(m) * t;
+    carry = ((carry + (prod2 & WordMask)) >> 32) + (prod2 >> 32);
+    if (carry > m)
+        carry -= m;
+    return TWord(carry);
+}
+
+// Montgomery arithmetic modulo an odd m of n words, R = 2^(32n). Arrays are
+// most significant word first; a is a work array of n + 1 words. With
+// smallMontyModulus (m leaves two spare top bits) the products stay below 2m and
+// skip their final subtraction.
+class TMontgomery {
+  public:
+    TMontgomery(const TMagnitude& m, TWord mDash, bool smallMontyModulus)
+        : FM(m.data()), FN(m.size()), FMDash(mDash), FSmall(smallMontyModulus), FA(m.size() + 1) {}
+
+    // x := x times y times R^-1 (mod m). One row per word of x: add xi times y,
+    // then t times m with t chosen so that the lowest word cancels, and drop
+    // that word.
+    void Multiply(TWord* x, const TWord* y) {
+        const std::size_t n = FN;
+        if (n == 1) {
+            x[0] = MultiplyMontyNIsOne(x[0], y[0], FM[0], FMDash);
+            return;
+        }
+        TWord* a = FA.data();
+        const std::uint64_t y0 = y[n - 1];
+        std::uint64_t xi = x[n - 1];
+        std::uint64_t carry = xi * y0;
+        std::uint64_t t = TWord(TWord(carry) * FMDash);
+        std::uint64_t prod1, prod2 = t * FM[n - 1];
+        carry = ((carry + (prod2 & WordMask)) >> 32) + (prod2 >> 32);
+        for (std::size_t j = n - 1; j-- > 0;) {
+            prod1 = xi * y[j];
+            prod2 = t * FM[j];
+            carry += (prod1 & WordMask) + (prod2 & WordMask);
+            a[j + 2] = TWord(carry);
+            carry = (carry >> 32) + (prod1 >> 32) + (prod2 >> 32);
+        }
+        a[1] = TWord(carry);
+        std::uint64_t aMax = carry >> 32;
+        for (std::size_t i = n - 1; i-- > 0;) {
+            xi = x[i];
+            prod1 = xi * y0;
+            carry = (prod1 & WordMask) + a[n];
+            t = TWord(TWord(carry) * FMDash);
+            prod2 = t * FM[n - 1];
+            carry = ((carry + (prod2 & WordMask)) >> 32) + (prod1 >> 32) + (prod2 >> 32);
+            for (std::size_t j = n - 1; j-- > 0;) {
+                prod1 = xi * y[j];
+                prod2 = t * FM[j];
+                carry += (prod1 & WordMask) + (prod2 & WordMask) + a[j + 1];
+                a[j + 2] = TWord(carry);
+                carry = (carry >> 32) + (prod1 >> 32) + (prod2 >> 32);
+            }
+            carry += aMax;
+            a[1] = TWord(carry);
+            aMax = carry >> 32;
+        }
+        a[0] = TWord(aMax);
+        Finish(x);
+    }
+
+    // x := x squared times R^-1 (mod m), forming each cross product once and
+    // doubling it (the bit the doubling pushes out travels in prod >> 31).
+    void Square(TWord* x) {
+        const std::size_t n = FN;
+        if (n == 1) {
+            x[0] = MultiplyMontyNIsOne(x[0], x[0], FM[0], FMDash);
+            return;
+        }
+        TWord* a = FA.data();
+        const std::uint64_t x0 = x[n - 1];
+        std::uint64_t carry = x0 * x0;
+        std::uint64_t t = TWord(TWord(carry) * FMDash);
+        std::uint64_t prod1, prod2 = t * FM[n - 1];
+        carry = ((carry + (prod2 & WordMask)) >> 32) + (prod2 >> 32);
+        for (std::size_t j = n - 1; j-- > 0;) {
+            prod1 = x0 * x[j];
+            prod2 = t * FM[j];
+            carry += (prod2 & WordMask) + TWord(TWord(prod1) << 1);
+            a[j + 2] = TWord(carry);
+            carry = (carry >> 32) + (prod1 >> 31) + (prod2 >> 32);
+        }
+        a[1] = TWord(carry);
+        std::uint64_t aMax = carry >> 32;
+        for (std::size_t i = n - 1; i-- > 0;) {
+            t = TWord(a[n] * FMDash);
+            carry = (t * FM[n - 1] + a[n]) >> 32;
+            for (std::size_t j = n - 2; j > i; --j) {
+                carry += t * FM[j] + a[j + 1];
+                a[j + 2] = TWord(carry);
+                carry >>= 32;
+            }
+            const std::uint64_t xi = x[i];
+            prod1 = xi * xi;
+            prod2 = t * FM[i];
+            carry += (prod1 & WordMask) + (prod2 & WordMask) + a[i + 1];
+            a[i + 2] = TWord(carry);
+            carry = (carry >> 32) + (prod1 >> 32) + (prod2 >> 32);
+            for (std::size_t j = i; j-- > 0;) {
+                prod1 = xi * x[j];
+                prod2 = t * FM[j];
+                carry += (prod2 & WordMask) + TWord(TWord(prod1) << 1) + a[j + 1];
+                a[j + 2] = TWord(carry);
+                carry = (carry >> 32) + (prod1 >> 31) + (prod2 >> 32);
+            }
+            carry += aMax;
+            a[1] = TWord(carry);
+            aMax = carry >> 32;
+        }
+        a[0] = TWord(aMax);
+        Finish(x);
+    }
+
+    // x := x times R^-1 (mod m), fully reduced: out of Montgomery form.
+    void Reduce(TWord* x) const {
+        const std::size_t n = FN;
+        for (std::size_t round = 0; round < n; ++round) {
+            const std::uint64_t x0 = x[n - 1];
+            const std::uint64_t t = TWord(x0 * FMDash);
+            std::uint64_t carry = (t * FM[n - 1] + x0) >> 32;
+            for (std::size_t j = n - 1; j-- > 0;) {
+                carry += t * FM[j] + x[j];
+                x[j + 1] = TWord(carry);
+                carry >>= 32;
+            }
+            x[0] = TWord(carry);
+        }
+        if (CompareSkippingZeros(x, n, FM, n) >= 0)
+            SubtractInPlace(x, n, FM, n);
+    }
+
+    // Brings a value below 2m (small modulus) into 0 .. m - 1.
+    void FinalSubtract(TWord* x) const {
+        if (FSmall && CompareSkippingZeros(x, FN, FM, FN) >= 0)
+            SubtractInPlace(x, FN, FM, FN);
+    }
+
+  private:
+    void Finish(TWord* x) {
+        TWord* a = FA.data();
+        if (!FSmall && CompareSkippingZeros(a, FN + 1, FM, FN) >= 0)
+            SubtractInPlace(a, FN + 1, FM, FN);
+        std::copy_n(a + 1, FN, x);
+    }
+
+    const TWord* FM;
+    std::size_t FN;
+    TWord FMDash;
+    bool FSmall;
+    TMagnitude FA;
+};
+
+// Walks an exponent's window list: starts from the first entry's odd power
+// (or from the squared base when that entry is the base followed by squarings),
+// then for each further entry squares once per bit and zero before it and
+// multiplies its odd power in; the last entry's zeros are squared at the end.
+template <typename T, typename TSquare, typename TMultiply>
+T WindowedPower(const std::vector<std::int32_t>& windowList, const std::vector<T>& oddPowers, T squaredBase,
+                TSquare square, TMultiply multiply) {
+    std::uint32_t mult = std::uint32_t(windowList[0]) & 0xFF;
+    std::int32_t lastZeroes = windowList[0] >> 8;
+    T y;
+    if (mult == 1 && lastZeroes > 0) {
+        y = std::move(squaredBase);
+        --lastZeroes;
+    } else {
+        y = oddPowers[mult >> 1];
+    }
+    for (std::size_t w = 1; windowList[w] != -1; ++w) {
+        mult = std::uint32_t(windowList[w]) & 0xFF;
+        for (std::int32_t k = lastZeroes + BitLengthTable[mult]; k > 0; --k)
+            square(y);
+        multiply(y, oddPowers[mult >> 1]);
+        lastZeroes = windowList[w] >> 8;
+    }
+    for (; lastZeroes > 0; --lastZeroes)
+        square(y);
+    return y;
 }
 
 } // namespace
 
-TBigInteger TBigInteger::ModPow(const TBigInteger&, const TBigInteger&) const {
-    NotBuiltYet("ModPow");
+std::int32_t TBigInteger::WindowExtraBits(std::int32_t exponentBits) {
+    std::int32_t extraBits = 0;
+    while (ExpWindowThresholds[extraBits] < exponentBits)
+        ++extraBits;
+    return extraBits;
 }
-TBigInteger TBigInteger::ModInverse(const TBigInteger&) const {
-    NotBuiltYet("ModInverse");
+
+TBigInteger TBigInteger::ModPow(const TBigInteger& e, const TBigInteger& m) const {
+    if (m.FSign < 1)
+        throw EArithmeticCryptoException("Modulus must be Positive");
+    if (m.Equals(One()))
+        return Zero();
+    if (e.FSign == 0)
+        return One();
+    if (FSign == 0) {
+        // 0 has no inverse: a negative power of it does not exist.
+        if (e.FSign < 0)
+            throw EArithmeticCryptoException("Numbers not Relatively Prime.");
+        return Zero();
+    }
+    const bool negExp = e.FSign < 0;
+    const TBigInteger exponent = negExp ? e.Negate() : e;
+    TBigInteger result = Mod(m);
+    if (!exponent.Equals(One())) {
+        if ((m.FMagnitude.back() & 1) == 0)
+            result = ModPowBarrett(result, exponent, m);
+        else
+            result = ModPowMontgomery(result, exponent, m, true);
+    }
+    return negExp ? result.ModInverse(m) : result;
 }
+
+// mDash = -m^-1 mod 2^32 by Newton's iteration (each step doubles the correct
+// low bits), cached in the modulus.
+TBigInteger::TWord TBigInteger::MontgomeryQuote() const {
+    if (FmQuote == 0) {
+        const TWord d = 0u - FMagnitude.back();
+        TWord y = d + (((d + 1) & 4) << 1);
+        for (int i = 0; i < 3; ++i)
+            y *= 2 - d * y;
+        FmQuote = std::int32_t(y);
+    }
+    return TWord(FmQuote);
+}
+
+// Sliding-window exponentiation in Montgomery form: the odd powers b, b^3, ...,
+// b^(2^(extraBits+1) - 1) are made first; then each window entry squares the
+// accumulator for the zeros and bits before it and multiplies in one odd power.
+TBigInteger TBigInteger::ModPowMontgomery(const TBigInteger& b, const TBigInteger& e, const TBigInteger& m,
+                                          bool convert) {
+    const std::size_t n = m.FMagnitude.size();
+    const std::int64_t powR = 32 * std::int64_t(n);
+    const bool smallMontyModulus = m.GetBitLength() + 2 <= powR;
+    TMontgomery monty(m.FMagnitude, m.MontgomeryQuote(), smallMontyModulus);
+
+    const TBigInteger base = convert ? b.ShiftLeft(std::int32_t(powR)).Remainder(m) : b;
+    TMagnitude zVal(n);
+    std::copy_n(base.FMagnitude.data(), base.FMagnitude.size(), zVal.data() + n - base.FMagnitude.size());
+
+    std::int32_t extraBits = 0;
+    if (e.FMagnitude.size() > 1 || e.GetBitCount() > 2)
+        extraBits = WindowExtraBits(e.GetBitLength());
+    std::vector<TMagnitude> oddPowers(std::size_t(1) << extraBits);
+    oddPowers[0] = zVal;
+    TMagnitude zSquared = zVal;
+    monty.Square(zSquared.data());
+    for (std::size_t i = 1; i < oddPowers.size(); ++i) {
+        oddPowers[i] = oddPowers[i - 1];
+        monty.Multiply(oddPowers[i].data(), zSquared.data());
+    }
+
+    TMagnitude yVal = WindowedPower(
+        GetWindowList(e.FMagnitude, extraBits), oddPowers, std::move(zSquared),
+        [&](TMagnitude& v) { monty.Square(v.data()); },
+        [&](TMagnitude& v, const TMagnitude& power) { monty.Multiply(v.data(), power.data()); });
+    if (convert)
+        monty.Reduce(yVal.data());
+    else
+        monty.FinalSubtract(yVal.data());
+    return TBigInteger(1, std::move(yVal), true);
+}
+
+TBigInteger TBigInteger::DivideWords(std::size_t n) const {
+    if (n >= FMagnitude.size())
+        return Zero();
+    return TBigInteger(FSign, TMagnitude(FMagnitude.data(), FMagnitude.size() - n), false);
+}
+
+TBigInteger TBigInteger::LastNWords(std::size_t n) const {
+    if (n >= FMagnitude.size())
+        return *this;
+    // Leading zero words are dropped, so the result keeps the invariant.
+    return TBigInteger(FSign, TMagnitude(FMagnitude.data() + FMagnitude.size() - n, n), true);
+}
+
+// x mod m for x below m^2, with mr = 2^(32(k+1)) and yu = 2^(64k) div m for a
+// k-word m (Barrett; HAC 14.42): the quotient estimate q3 is at most two too
+// small, which the final subtractions mend.
+TBigInteger TBigInteger::ReduceBarrett(TBigInteger x, const TBigInteger& m, const TBigInteger& mr,
+                                       const TBigInteger& yu) {
+    const std::int32_t xLen = x.GetBitLength(), mLen = m.GetBitLength();
+    if (xLen < mLen)
+        return x;
+    if (xLen - mLen > 1) {
+        const std::size_t k = m.FMagnitude.size();
+        const TBigInteger q3 = x.DivideWords(k - 1).Multiply(yu).DivideWords(k + 1);
+        const TBigInteger r1 = x.LastNWords(k + 1);
+        const TBigInteger r3 = q3.Multiply(m).LastNWords(k + 1);
+        x = r1.Subtract(r3);
+        if (x.FSign < 0)
+            x = x.Add(mr);
+    }
+    while (x.CompareTo(m) >= 0)
+        x = x.Subtract(m);
+    return x;
+}
+
+TBigInteger TBigInteger::ModPowBarrett(const TBigInteger& b, const TBigInteger& e, const TBigInteger& m) {
+    const std::size_t k = m.FMagnitude.size();
+    const TBigInteger mr = One().ShiftLeft(std::int32_t(32 * (k + 1)));
+    const TBigInteger yu = One().ShiftLeft(std::int32_t(64 * k)).Divide(m);
+
+    const std::int32_t extraBits = WindowExtraBits(e.GetBitLength());
+    std::vector<TBigInteger> oddPowers(std::size_t(1) << extraBits);
+    oddPowers[0] = b;
+    const TBigInteger b2 = ReduceBarrett(b.Square(), m, mr, yu);
+    for (std::size_t i = 1; i < oddPowers.size(); ++i)
+        oddPowers[i] = ReduceBarrett(oddPowers[i - 1].Multiply(b2), m, mr, yu);
+
+    return WindowedPower(
+        GetWindowList(e.FMagnitude, extraBits), oddPowers, b2,
+        [&](TBigInteger& v) { v = ReduceBarrett(v.Square(), m, mr, yu); },
+        [&](TBigInteger& v, const TBigInteger& power) { v = ReduceBarrett(v.Multiply(power), m, mr, yu); });
+}
+
+TBigInteger TBigInteger::ModInverse(const TBigInteger& m) const {
+    if (m.FSign < 1)
+        throw EArithmeticCryptoException("Modulus must be Positive");
+    if (IsPositivePowerOfTwo(m))
+        return ModInversePow2(m);
+    // Extended Euclid on (x mod m, m), keeping only the coefficient of x.
+    TBigInteger uCoef = One(), vCoef = Zero(), uRem = Mod(m), vRem = m;
+    for (;;) {
+        auto qr = uRem.DivideAndRemainder(vRem);
+        uRem = std::move(vRem);
+        vRem = std::move(qr[1]);
+        TBigInteger oldCoef = std::move(uCoef);
+        uCoef = vCoef;
+        if (vRem.FSign < 1)
+            break;
+        vCoef = oldCoef.Subtract(vCoef.Multiply(qr[0]));
+    }
+    if (!uRem.Equals(One()))
+        throw EArithmeticCryptoException("Numbers not Relatively Prime.");
+    return uCoef.FSign < 0 ? uCoef.Add(m) : uCoef;
+}
+
+// The inverse modulo 2^pow by Newton's iteration: exact to 4 bits at the start,
+// each step doubles that, 64 bits in machine words and the rest in big integers.
+TBigInteger TBigInteger::ModInversePow2(const TBigInteger& m) const {
+    if (!TestBit(0))
+        throw EArithmeticCryptoException("Numbers not Relatively Prime.");
+    const std::int32_t pow = m.GetBitLength() - 1;
+    std::uint64_t v = FMagnitude.back();
+    if (FMagnitude.size() > 1)
+        v |= std::uint64_t(FMagnitude[FMagnitude.size() - 2]) << 32;
+    if (FSign < 0)
+        v = 0 - v;
+    std::uint64_t inv = v + (((v + 1) & 4) << 1);
+    for (int i = 0; i < 4; ++i)
+        inv *= 2 - v * inv;
+    if (pow < 64)
+        inv &= (std::uint64_t(1) << pow) - 1;
+    TBigInteger r = ValueOf(std::int64_t(inv));
+    if (pow > 64) {
+        const TBigInteger d = Remainder(m);
+        for (std::int32_t bitsCorrect = 64; pow > bitsCorrect; bitsCorrect *= 2) {
+            const TBigInteger t = r.Multiply(d).Remainder(m);
+            r = r.Multiply(Two().Subtract(t)).Remainder(m);
+        }
+    }
+    return r.FSign < 0 ? r.Add(m) : r;
+}
+
+// --- Primality ------------------------------------------------------------------
+
 bool TBigInteger::IsProbablePrime(std::int32_t certainty) const {
     return IsProbablePrime(certainty, false);
 }
-bool TBigInteger::IsProbablePrime(std::int32_t, bool) const {
-    NotBuiltYet("IsProbablePrime");
+
+bool TBigInteger::IsProbablePrime(std::int32_t certainty, bool randomlySelected) const {
+    if (certainty <= 0)
+        return true;
+    const TBigInteger n = Abs();
+    if (!n.TestBit(0))
+        return n.Equals(Two());
+    if (n.Equals(One()))
+        return false;
+    return n.CheckProbablePrime(certainty, nullptr, randomlySelected);
 }
+
+bool TBigInteger::CheckProbablePrime(std::int32_t certainty, IRandom* random, bool randomlySelected) const {
+    const auto& lists = GetPrimeLists();
+    const auto& products = GetPrimeProducts();
+    const std::size_t numLists = std::min<std::size_t>(std::size_t(GetBitLength() - 1), lists.size());
+    for (std::size_t i = 0; i < numLists; ++i) {
+        const TWord test = RemainderInt32(TWord(products[i]));
+        for (std::int32_t prime : lists[i]) {
+            if (test % TWord(prime) == 0)
+                return GetBitLength() < 16 && GetInt32Value() == prime;
+        }
+    }
+    return RabinMillerOnOdd(certainty, random, randomlySelected);
+}
+
 bool TBigInteger::RabinMillerTest(std::int32_t certainty, IRandom& random) const {
     return RabinMillerTest(certainty, random, false);
 }
-bool TBigInteger::RabinMillerTest(std::int32_t, IRandom&, bool) const {
-    NotBuiltYet("RabinMillerTest");
+
+bool TBigInteger::RabinMillerTest(std::int32_t certainty, IRandom& random, bool randomlySelected) const {
+    // The iterations need an odd n of at least 5; the rest is answered as
+    // IsProbablePrime answers it.
+    const TBigInteger n = Abs();
+    if (certainty < 1)
+        return true;
+    if (!n.TestBit(0))
+        return n.Equals(Two());
+    if (n.CompareTo(ValueOf(5)) < 0)
+        return n.Equals(Three());
+    return n.RabinMillerOnOdd(certainty, &random, randomlySelected);
 }
+
+// Rabin-Miller on an odd receiver n >= 5 with certainty >= 1, in Montgomery
+// form throughout: with n - 1 = r 2^s, a witness a (taken as the Montgomery form
+// of a R^-1) passes when a^r is 1 or some a^(r 2^j), j < s, is -1.
+bool TBigInteger::RabinMillerOnOdd(std::int32_t certainty, IRandom* random, bool randomlySelected) const {
+    assert(FSign > 0 && TestBit(0) && certainty >= 1);
+    const std::int32_t bits = GetBitLength();
+    std::int32_t iterations = ((certainty - 1) >> 1) + 1;
+    if (randomlySelected) {
+        const std::int32_t itersFor100Cert = bits >= 1024 ? 4 : bits >= 512 ? 8 : bits >= 256 ? 16 : 50;
+        iterations =
+            certainty < 100 ? std::min(itersFor100Cert, iterations) : iterations - 50 + itersFor100Cert;
+    }
+    const std::int32_t s = GetLowestSetBitMaskFirst(~TWord(1));
+    const TBigInteger r = ShiftRight(s);
+    const TBigInteger montRadix = One().ShiftLeft(std::int32_t(32 * FMagnitude.size())).Remainder(*this);
+    const TBigInteger minusMontRadix = Subtract(montRadix);
+    IRandomPtr classSource;
+    if (!random) {
+        classSource = GetRandomSource();
+        random = classSource.get();
+    }
+    do {
+        TBigInteger a;
+        do {
+            a = TBigInteger(bits, *random);
+        } while (a.FSign == 0 || a.CompareTo(*this) >= 0 || a.IsEqualMagnitude(montRadix) ||
+                 a.IsEqualMagnitude(minusMontRadix));
+        TBigInteger y = ModPowMontgomery(a, r, *this, false);
+        if (!y.Equals(montRadix)) {
+            for (std::int32_t j = 0; !y.Equals(minusMontRadix);) {
+                if (++j == s)
+                    return false;
+                y = ModPowMontgomery(y, Two(), *this, false);
+                if (y.Equals(montRadix))
+                    return false;
+            }
+        }
+    } while (--iterations > 0);
+    return true;
+}
+
 TBigInteger TBigInteger::NextProbablePrime() const {
-    NotBuiltYet("NextProbablePrime");
+    if (FSign < 0)
+        throw EArithmeticCryptoException("Cannot be Called on Value < 0");
+    if (CompareTo(Two()) < 0)
+        return Two();
+    TBigInteger n = Inc().SetBit(0);
+    while (!n.CheckProbablePrime(100, nullptr, false))
+        n = n.Add(Two());
+    return n;
+}
+
+// A random odd candidate of exactly bitLength bits, tested; on failure each
+// middle word in turn is XORed with a fresh draw and the result tested, then a
+// new candidate is drawn.
+void TBigInteger::MakeProbablePrime(std::int32_t bitLength, std::int32_t certainty, IRandom& random) {
+    const std::size_t nBytes = (std::size_t(bitLength) + 7) / 8;
+    const unsigned xBits = unsigned(8 * nBytes - std::size_t(bitLength));
+    const std::uint8_t mask = std::uint8_t(0xFF >> xBits), lead = std::uint8_t(1 << (7 - xBits));
+    TBytes bytes(nBytes);
+    auto accept = [&] {
+        FnBits = -1;
+        FmQuote = 0;
+        return certainty < 1 || CheckProbablePrime(certainty, &random, true);
+    };
+    for (;;) {
+        random.NextBytes(bytes);
+        if (bytes.size() != nBytes)
+            throw EInvalidOperationCryptoException("The random source changed the length of its buffer");
+        bytes[0] = std::uint8_t((bytes[0] & mask) | lead);
+        bytes[nBytes - 1] |= 1;
+        FMagnitude = MakeMagnitude(bytes.data(), nBytes);
+        if (accept())
+            break;
+        for (std::size_t j = 1; j + 1 < FMagnitude.size(); ++j) {
+            FMagnitude[j] ^= TWord(random.Next());
+            if (accept()) {
+                Wipe(bytes);
+                return;
+            }
+        }
+    }
+    Wipe(bytes);
 }
 
 // --- Text ---------------------------------------------------------------------------
 
 namespace {
-
-struct TRadixPlan {
-    std::size_t pieceDigits;
-    bool hexDigits;
-};
 
 int DigitValue(char c, bool hex) {
     if (c >= '0' && c <= '9')
@@ -1195,26 +1679,64 @@ std::uint64_t ConvertPiece(const std::string& piece, bool hex) {
 
 } // namespace
 
+// Digits of radix 2, 8 or 16 from index on (no leading zero), checked piece by
+// piece in reading order as the decimal path checks them, then packed straight
+// into words: the value is the same as shifting each piece in, without the
+// quadratic cost.
+TBigInteger TBigInteger::ParsePowerOfTwoDigits(const std::string& str, std::size_t index,
+                                               std::int32_t radix) {
+    const bool hex = radix == 16;
+    const std::size_t pieceDigits = hex ? 16 : 1;
+    std::vector<std::uint8_t> digits;
+    digits.reserve(str.size() - index);
+    for (std::size_t at = index; at < str.size(); at += pieceDigits) {
+        const std::string piece = str.substr(at, pieceDigits);
+        const std::uint64_t value = ConvertPiece(piece, hex);
+        if (!hex && value >= std::uint64_t(radix))
+            throw EFormatCryptoException(Format("Bad Character in radix %d string: %s", radix, piece));
+        for (char c : piece)
+            digits.push_back(std::uint8_t(DigitValue(c, hex)));
+    }
+    const unsigned bitsPerDigit = radix == 2 ? 1 : radix == 8 ? 3 : 4;
+    TMagnitude mag((digits.size() * bitsPerDigit + 31) / 32);
+    std::uint64_t acc = 0;
+    unsigned accBits = 0;
+    std::size_t word = mag.size();
+    for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) {
+        acc |= std::uint64_t(*digit) << accBits;
+        accBits += bitsPerDigit;
+        if (accBits >= 32) {
+            mag[--word] = TWord(acc);
+            acc >>= 32;
+            accBits -= 32;
+        }
+    }
+    if (word > 0)
+        mag[--word] = TWord(acc);
+    return TBigInteger(1, std::move(mag), true);
+}
+
+// Decimal digits from index on (no leading zero): whole pieces of 19 digits,
+// each worth a multiplication by 10^19, then a shorter tail.
+TBigInteger TBigInteger::ParseDecimalDigits(const std::string& str, std::size_t index) {
+    constexpr std::size_t pieceDigits = 19;
+    const TBigInteger radix10E = CreateFromUInt64(10000000000000000000ULL);
+    TBigInteger b = Zero();
+    for (; index + pieceDigits <= str.size(); index += pieceDigits)
+        b = b.Multiply(radix10E).Add(CreateFromUInt64(ConvertPiece(str.substr(index, pieceDigits), false)));
+    if (index < str.size()) {
+        const std::string tail = str.substr(index);
+        const TBigInteger t = CreateFromUInt64(ConvertPiece(tail, false));
+        b = b.FSign == 0 ? t : b.Multiply(Ten().Pow(std::int32_t(tail.size()))).Add(t);
+    }
+    return b;
+}
+
 void TBigInteger::ParseString(const std::string& str, std::int32_t radix) {
     if (str.empty())
         throw EFormatCryptoException("Zero length BigInteger");
-    TRadixPlan plan;
-    switch (radix) {
-    case 2:
-        plan = {1, false};
-        break;
-    case 8:
-        plan = {1, false};
-        break;
-    case 10:
-        plan = {19, false};
-        break;
-    case 16:
-        plan = {16, true};
-        break;
-    default:
+    if (radix != 2 && radix != 8 && radix != 10 && radix != 16)
         throw EFormatCryptoException("Only bases 2, 8, 10, or 16 allowed");
-    }
     std::int32_t sign = 1;
     std::size_t index = 0;
     if (str[0] == '-') {
@@ -1225,73 +1747,58 @@ void TBigInteger::ParseString(const std::string& str, std::int32_t radix) {
     }
     for (; index < str.size(); ++index) {
         const std::string digit(1, str[index]);
-        if (ConvertPiece(digit, plan.hexDigits) != 0)
+        if (ConvertPiece(digit, radix == 16) != 0)
             break;
     }
     FIsInitialized = true;
     if (index >= str.size())
         return; // only zeros: zero whatever the sign said
 
-    TBigInteger b = Zero();
-    const TBigInteger radix10E = CreateFromUInt64(10000000000000000000ULL); // a whole piece of 19 digits
-    for (; index + plan.pieceDigits <= str.size(); index += plan.pieceDigits) {
-        const std::string piece = str.substr(index, plan.pieceDigits);
-        const std::uint64_t value = ConvertPiece(piece, plan.hexDigits);
-        switch (radix) {
-        case 2:
-            if (value >= 2)
-                throw EFormatCryptoException(Format("Bad Character in radix 2 string: %s", piece));
-            b = b.ShiftLeft(1);
-            break;
-        case 8:
-            if (value >= 8)
-                throw EFormatCryptoException(Format("Bad Character in radix 8 string: %s", piece));
-            b = b.ShiftLeft(3);
-            break;
-        case 16:
-            b = b.ShiftLeft(64);
-            break;
-        default:
-            b = b.Multiply(radix10E);
-            break;
-        }
-        b = b.Add(CreateFromUInt64(value));
-    }
-    if (index < str.size()) {
-        const std::string tail = str.substr(index);
-        const TBigInteger t = CreateFromUInt64(ConvertPiece(tail, plan.hexDigits));
-        if (b.FSign == 0)
-            b = t;
-        else if (radix == 16)
-            b = b.ShiftLeft(std::int32_t(4 * tail.size())).Add(t);
-        else
-            b = b.Multiply(Ten().Pow(std::int32_t(tail.size()))).Add(t);
-    }
+    TBigInteger b = radix == 10 ? ParseDecimalDigits(str, index) : ParsePowerOfTwoDigits(str, index, radix);
     FMagnitude = std::move(b.FMagnitude);
     FSign = FMagnitude.empty() ? 0 : sign;
 }
 
 namespace {
 
-std::string DigitsOf(std::uint64_t value, unsigned base) {
-    if (value == 0)
-        return "0";
+// Digits of a radix 2^bitsPerDigit (2, 8 or 16) read straight off the words,
+// least significant first, without leading zeros.
+std::string PowerOfTwoDigits(const TMagnitude& mag, unsigned bitsPerDigit) {
     std::string digits;
-    for (; value != 0; value /= base)
-        digits.insert(digits.begin(), "0123456789abcdef"[value % base]);
-    return digits;
+    std::uint64_t acc = 0;
+    unsigned accBits = 0;
+    const TWord digitMask = (1u << bitsPerDigit) - 1;
+    for (std::size_t i = mag.size(); i-- > 0;) {
+        acc |= std::uint64_t(mag[i]) << accBits;
+        for (accBits += 32; accBits >= bitsPerDigit; accBits -= bitsPerDigit, acc >>= bitsPerDigit)
+            digits += "0123456789abcdef"[acc & digitMask];
+    }
+    if (accBits > 0)
+        digits += "0123456789abcdef"[acc & digitMask];
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    return {digits.rbegin(), digits.rend()};
 }
 
-// The value of a non-negative integer of at most 64 bits.
-std::uint64_t LowUInt64(const TBigInteger& x) {
-    std::uint64_t value = 0;
-    for (TWord w : x.GetMagnitude())
-        value = (value << 32) | w;
-    return value;
-}
-
-std::string Padded(const std::string& digits, std::size_t width) {
-    return std::string(width > digits.size() ? width - digits.size() : 0, '0') + digits;
+// Decimal digits by repeated division of a working copy by 10^9 in place:
+// each pass yields the next nine digits from the right.
+std::string DecimalDigits(const TMagnitude& mag) {
+    constexpr TWord groupSize = 1000000000;
+    TMagnitude work = mag;
+    std::string reversed;
+    for (std::size_t start = FirstNonZero(work.data(), 0, work.size()); start < work.size();
+         start = FirstNonZero(work.data(), start, work.size())) {
+        std::uint64_t rem = 0;
+        for (std::size_t i = start; i < work.size(); ++i) {
+            const std::uint64_t cur = (rem << 32) | work[i];
+            work[i] = TWord(cur / groupSize);
+            rem = cur % groupSize;
+        }
+        const bool last = FirstNonZero(work.data(), start, work.size()) == work.size();
+        for (int d = 0; d < 9 && (!last || rem != 0); ++d, rem /= 10)
+            reversed += char('0' + rem % 10);
+    }
+    return reversed.empty() ? "0" : std::string(reversed.rbegin(), reversed.rend());
 }
 
 } // namespace
@@ -1308,39 +1815,17 @@ std::string TBigInteger::ToString(std::int32_t radix) const {
     const std::size_t first = FirstNonZero(FMagnitude.data(), 0, FMagnitude.size());
     if (FSign == 0 || first == FMagnitude.size())
         return "0";
-    std::string text = FSign < 0 ? "-" : "";
-    if (radix == 2 || radix == 16) {
-        const unsigned base = unsigned(radix);
-        const std::size_t width = radix == 2 ? 32 : 8;
-        text += DigitsOf(FMagnitude[first], base);
-        for (std::size_t i = first + 1; i < FMagnitude.size(); ++i)
-            text += Padded(DigitsOf(FMagnitude[i], base), width);
-        return text;
+    const std::string sign = FSign < 0 ? "-" : "";
+    switch (radix) {
+    case 2:
+        return sign + PowerOfTwoDigits(FMagnitude, 1);
+    case 8:
+        return sign + PowerOfTwoDigits(FMagnitude, 3);
+    case 16:
+        return sign + PowerOfTwoDigits(FMagnitude, 4);
+    default:
+        return sign + DecimalDigits(FMagnitude);
     }
-    TBigInteger u = Abs();
-    std::vector<std::string> groups; // least significant first
-    if (radix == 8) {
-        for (std::int32_t bits = u.GetBitLength(); bits > 30; bits -= 30) {
-            groups.push_back(Padded(DigitsOf(u.FMagnitude.back() & 0x3FFFFFFFu, 8), 10));
-            u = u.ShiftRight(30);
-        }
-        text += DigitsOf(LowUInt64(u), 8);
-    } else {
-        // Each group is the remainder by 10^18, the largest power of ten whose
-        // next multiple by ten still fits a signed 64-bit number.
-        const TBigInteger groupSize = ValueOf(1000000000000000000LL);
-        if (u.GetBitLength() >= 64) {
-            while (u.CompareTo(groupSize) >= 0) {
-                const auto qr = u.DivideAndRemainder(groupSize);
-                groups.push_back(Padded(DigitsOf(LowUInt64(qr[1]), 10), 18));
-                u = qr[0];
-            }
-        }
-        text += DigitsOf(LowUInt64(u), 10);
-    }
-    for (auto it = groups.rbegin(); it != groups.rend(); ++it)
-        text += *it;
-    return text;
 }
 
 } // namespace qn

@@ -161,6 +161,16 @@ class TBigInteger {
     bool RabinMillerTest(std::int32_t certainty, IRandom& random, bool randomlySelected) const;
     TBigInteger NextProbablePrime() const;
 
+    // The building blocks of ModPow, public so that they can be checked on
+    // their own. b^e mod m for b in 0 .. m - 1 and e >= 1: Barrett reduction for
+    // an even m; Montgomery multiplication for an odd m, where without convert
+    // b and the result are in Montgomery form (the result is b^e R^(1-e) mod m).
+    static TBigInteger ModPowBarrett(const TBigInteger& b, const TBigInteger& e, const TBigInteger& m);
+    static TBigInteger ModPowMontgomery(const TBigInteger& b, const TBigInteger& e, const TBigInteger& m,
+                                        bool convert);
+    // Number of extra window bits for an exponent of that many bits (0 to 7).
+    static std::int32_t WindowExtraBits(std::int32_t exponentBits);
+
     // Text: radix 2, 8, 10 or 16, lower case.
     std::string ToString() const;
     std::string ToString(std::int32_t radix) const;
@@ -176,6 +186,8 @@ class TBigInteger {
     void InitFromSignAndBytes(std::int32_t sign, const TBytes& bytes, std::int32_t offset,
                               std::int32_t length);
     void ParseString(const std::string& str, std::int32_t radix);
+    static TBigInteger ParsePowerOfTwoDigits(const std::string& str, std::size_t index, std::int32_t radix);
+    static TBigInteger ParseDecimalDigits(const std::string& str, std::size_t index);
     TBytes ToByteArrayInternal(bool isUnsigned) const;
     std::int32_t GetLowestSetBitMaskFirst(TWord firstWordMask) const;
 
@@ -184,6 +196,18 @@ class TBigInteger {
     TBigInteger Bitwise(const TBigInteger& value, int op) const;
     TBigInteger FlipExistingBit(std::int32_t n) const;
     TWord RemainderInt32(TWord m) const;
+    // The receiver without its last n words / only its last n words.
+    TBigInteger DivideWords(std::size_t n) const;
+    TBigInteger LastNWords(std::size_t n) const;
+    static TBigInteger ReduceBarrett(TBigInteger x, const TBigInteger& m, const TBigInteger& mr,
+                                     const TBigInteger& yu);
+    TBigInteger ModInversePow2(const TBigInteger& m) const;
+    TWord MontgomeryQuote() const;
+    // Trial division by the small primes, then Rabin-Miller; random null means
+    // the class random source, fetched only when a witness is drawn.
+    bool CheckProbablePrime(std::int32_t certainty, IRandom* random, bool randomlySelected) const;
+    bool RabinMillerOnOdd(std::int32_t certainty, IRandom* random, bool randomlySelected) const;
+    void MakeProbablePrime(std::int32_t bitLength, std::int32_t certainty, IRandom& random);
 
     TMagnitude FMagnitude;
     std::int32_t FSign = 0;

@@ -125,21 +125,13 @@ TEST(BigInteger, RandomConstructorDrawsOnceAndMasksTheFirstByte) {
 }
 
 TEST(BigInteger, ArbitraryNeedsARandomSource) {
-    const IRandomPtr saved = [] {
-        try {
-            return TBigInteger::GetRandomSource();
-        } catch (const EInvalidOperationCryptoException&) {
-            return IRandomPtr();
-        }
-    }();
-    TBigInteger::SetRandomSource(nullptr);
+    const test::TRandomSourceScope source(nullptr);
     EXPECT_THROW(TBigInteger::Arbitrary(8), EInvalidOperationCryptoException);
     auto scripted = std::make_shared<TScriptedRandom>(0xAB);
     TBigInteger::SetRandomSource(scripted);
     EXPECT_EQ(TBigInteger::Arbitrary(256).GetBitLength(), 256);
     EXPECT_EQ(TBigInteger::Arbitrary(0), TBigInteger::Zero());
     EXPECT_EQ(scripted->calls, std::vector<std::size_t>{32});
-    TBigInteger::SetRandomSource(saved);
 }
 
 TEST(BigInteger, ValueOfAndClassValues) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/BigInteger.h"
+#include "platform/Exceptions.h"
 #include "platform/Types.h"
 
 namespace qn::test {
@@ -14,6 +15,28 @@ namespace qn::test {
 inline TBigInteger Big(const std::string& decimal) {
     return TBigInteger(decimal);
 }
+
+inline TBigInteger PowerOfTwo(int k) {
+    return TBigInteger::One().ShiftLeft(k);
+}
+
+// Sets the class-wide random source for one scope and puts back what was there.
+class TRandomSourceScope {
+  public:
+    explicit TRandomSourceScope(IRandomPtr source) {
+        try {
+            FSaved = TBigInteger::GetRandomSource();
+        } catch (const EInvalidOperationCryptoException&) {
+        }
+        TBigInteger::SetRandomSource(std::move(source));
+    }
+    ~TRandomSourceScope() { TBigInteger::SetRandomSource(FSaved); }
+    TRandomSourceScope(const TRandomSourceScope&) = delete;
+    TRandomSourceScope& operator=(const TRandomSourceScope&) = delete;
+
+  private:
+    IRandomPtr FSaved;
+};
 
 inline std::string Hex(const TBytes& bytes) {
     static const char digits[] = "0123456789abcdef";
