@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QScreen>
@@ -22,7 +24,9 @@
 #include <exception>
 
 #include "app/CoinTable.h"
+#include "app/PageImage.h"
 #include "platform/Exceptions.h"
+#include "platform/qt/QtCanvas.h"
 
 namespace qn {
 
@@ -36,6 +40,8 @@ constexpr int Panel2Height = 120;
 constexpr int StatusBarHeight = 19;
 constexpr int InitialPaintBoxSide = 105;
 constexpr int WheelStep = 10;
+// The bare border around the page in the preview, where the scroll box shows.
+constexpr int PreviewMargin = 10;
 
 // The caption field's pale yellow (red 255, green 255, blue 191).
 const QColor CaptionFieldColour(255, 255, 191);
@@ -80,6 +86,7 @@ TMainForm::TMainForm(TWalletGenerator generate, TErrorReporter reportError, QWid
     resize(ClientWidth, ClientHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    CreateBarcodeComponent();
     ConnectHandlers();
     Guarded([this] { FormCreate(); });
 }
@@ -166,6 +173,29 @@ void TMainForm::CreateScrollBox() {
     PaintBox1->installEventFilter(this);
 }
 
+// The QR code painter with its designed settings, set through its setters so
+// that their checks and notifications run. The text is a placeholder that the
+// page replaces before every symbol.
+void TMainForm::CreateBarcodeComponent() {
+    BarcodeComponent1 = std::make_unique<TBarcodeComponent>();
+    TBarcodeComponent& barcode = *BarcodeComponent1;
+    barcode.SetBarcodeSymbology(TBarcodeSymbology::bcQRCode);
+    barcode.SetBackgroundColor(clWhite);
+    barcode.SetLinesColor(clBlack);
+    barcode.ErrorInfo().SetMode(TEBarcodeExceptionMode::emDrawErrorString);
+    TQRParams& qr = barcode.Params().QRCode();
+    qr.SetEccLevel(TQrEccLevel::QrEccLevelM);
+    qr.SetMode(TQrMode::QrAutomatic);
+    qr.SetMicroQR(false);
+    qr.SetVersion(0);
+    qr.SetMask(0);
+    barcode.Params().GS1().SetFNC1Type(TFNC1Type::fnc1None);
+    using enum TBarcodeOption;
+    barcode.SetOptions({boSecurity, boStartStopLines, boAddOnUp, boEnableEditor, boAutoSize, boAutoHint,
+                        boAutoCheckDigit, boEditorAfterCreate});
+    barcode.SetBarCode(u"Quillnest");
+}
+
 void TMainForm::ConnectHandlers() {
     connect(BitBtn1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
     connect(PrintBtn, &QPushButton::clicked, this, [this] { Guarded([this] { PrintBtnClick(); }); });
@@ -180,6 +210,10 @@ void TMainForm::ConnectHandlers() {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == PaintBox1 && event->type() == QEvent::Paint) {
+        PaintPreview(*static_cast<QPaintEvent*>(event));
+        return true;
+    }
     if ((watched != ScrollBox1->viewport() && watched != PaintBox1) || event->type() != QEvent::Wheel)
         return QMainWindow::eventFilter(watched, event);
     const int turn = static_cast<QWheelEvent*>(event)->angleDelta().y();
@@ -195,6 +229,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 void TMainForm::Guarded(const std::function<void()>& handler) {
     try {
         handler();
+    } catch (const EAbort&) {
+        // The silent abort: the action ends without a message.
     } catch (const std::exception& error) {
         FReportError(QString::fromUtf8(error.what()));
     } catch (...) {
@@ -258,12 +294,95 @@ void TMainForm::PrinterSetupBtnClick() {
     PaintBox1Paint();
 }
 
+// One job of one page on the chosen printer, drawn at the printer's own
+// resolution with unscaled fonts. Nothing is printed without a wallet, and a
+// job that cannot start, fails while drawing or ends in an error is reported.
 void TMainForm::PrintBtnClick() {
-    throw Exception("Printing is not available yet: this build cannot draw the wallet page");
+    if (!FWallet)
+        throw Exception("There is no wallet to print: no wallet has been generated.");
+    FPrinter.setDocName("Paper wallet");
+    QPainter painter;
+    if (!painter.begin(&FPrinter))
+        throw Exception("The print job could not be started: no printer is available.");
+    try {
+        TQtCanvas canvas(painter);
+        const long double pixelsPerMm = FPrinter.logicalDpiX() / static_cast<long double>(MillimetresPerInch);
+        DrawWallet(canvas, double(pixelsPerMm), 1.0, FPrinter.width());
+    } catch (const std::exception& error) {
+        FPrinter.abort();
+        painter.end();
+        throw Exception(std::string("Printing was aborted: ") + error.what());
+    }
+    if (!painter.end() || FPrinter.printerState() == QPrinter::Error)
+        throw Exception("The printer reported an error: the wallet may not have been printed.");
 }
 
+void TMainForm::DrawWallet(TCanvas& canvas, double zoom, double zoom2, int w) {
+    const TWallet wallet = FWallet.value_or(TWallet{});
+    const std::u16string caption = Edit4->text().toStdU16String();
+    const TPageFonts fonts{FontDialog1, FontDialog2, FontDialog3, FontDialog4};
+    TWalletPage(wallet, caption, *BarcodeComponent1, fonts).Draw(canvas, zoom, zoom2, w);
+}
+
+TPreviewGeometry TMainForm::PreviewNow() const {
+    return PreviewGeometry(FPrinter.width(), FPrinter.height(), PaintBox1->logicalDpiX(),
+                           FPrinter.logicalDpiX(), ZoomEd->value());
+}
+
+// Sizes the preview to the page plus its border; a size that changes repaints
+// by itself, else the page is drawn again.
 void TMainForm::PaintBox1Paint() {
+    const TPreviewGeometry page = PreviewNow();
+    const QSize size(page.Width + 2 * PreviewMargin, page.Height + 2 * PreviewMargin);
+    if (PaintBox1->size() != size) {
+        PaintBox1->resize(size);
+        return;
+    }
     PaintBox1->update();
+}
+
+// Draws the part of the page that the paint exposes, through an image of that
+// part only: the memory stays that of the visible area at any zoom. A failure
+// is shown in the preview and reported once until a paint succeeds again.
+void TMainForm::PaintPreview(const QPaintEvent& event) {
+    QPainter painter(PaintBox1);
+    try {
+        const TPreviewGeometry page = PreviewNow();
+        if (PaintBox1->size() != QSize(page.Width + 2 * PreviewMargin, page.Height + 2 * PreviewMargin)) {
+            // Sized after this paint, outside it; the resize paints again.
+            QMetaObject::invokeMethod(
+                this, [this] { Guarded([this] { PaintBox1Paint(); }); }, Qt::QueuedConnection);
+            return;
+        }
+        const QRect pageArea(PreviewMargin, PreviewMargin, page.Width, page.Height);
+        const QRect exposed = event.rect() & pageArea;
+        if (!exposed.isEmpty()) {
+            QImage part = NewPageImage(exposed.size(), PaintBox1->logicalDpiX());
+            QPainter partPainter(&part);
+            partPainter.translate(pageArea.topLeft() - exposed.topLeft());
+            TQtCanvas canvas(partPainter);
+            DrawWallet(canvas, page.Zoom, page.FontFactor, page.Width);
+            partPainter.end();
+            painter.drawImage(exposed.topLeft(), part);
+        }
+        FPreviewFailureReported = false;
+    } catch (const std::exception& error) {
+        const QString message = QString::fromUtf8(error.what());
+        painter.fillRect(event.rect(), Qt::white);
+        painter.setPen(Qt::red);
+        painter.drawText(QRect(QPoint(0, 0), PaintBox1->size()) & event.rect(),
+                         Qt::AlignCenter | Qt::TextWordWrap, "The page cannot be shown: " + message);
+        ReportPreviewFailure(message);
+    }
+}
+
+// Reported after the paint, never from inside it, and once per run of failures.
+void TMainForm::ReportPreviewFailure(const QString& message) {
+    if (FPreviewFailureReported)
+        return;
+    FPreviewFailureReported = true;
+    QMetaObject::invokeMethod(
+        this, [this, message] { FReportError(message); }, Qt::QueuedConnection);
 }
 
 void TMainForm::ScrollBox1MouseWheelDown() {

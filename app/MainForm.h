@@ -5,14 +5,20 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+#include "app/PreviewGeometry.h"
 #include "app/Wallet.h"
 #include "app/WalletGeneration.h"
+#include "app/WalletPage.h"
+#include "platform/Canvas.h"
+#include "qr/BarcodeComponent.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPaintEvent;
 class QPushButton;
 class QRect;
 class QScrollArea;
@@ -44,6 +50,14 @@ class TMainForm : public QMainWindow {
     // The wallet on screen; absent until a generation has succeeded.
     const std::optional<TWallet>& Wallet() const { return FWallet; }
     QPrinter& Printer() { return FPrinter; }
+    const TBarcodeComponent& Barcode() const { return *BarcodeComponent1; }
+
+    // Draws the wallet page of the wallet on screen with the caption on canvas,
+    // at zoom pixels per millimetre and fonts scaled by zoom2, for a page w
+    // pixels wide. Without a wallet it draws the page of an empty one.
+    void DrawWallet(TCanvas& canvas, double zoom, double zoom2, int w);
+    // The preview's page size and scales for the printer and zoom now chosen.
+    TPreviewGeometry PreviewNow() const;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -61,6 +75,9 @@ class TMainForm : public QMainWindow {
     void Guarded(const std::function<void()>& handler);
     void ShowWallet(const TWallet& wallet);
     void ShowCoinOfWallet();
+    void CreateBarcodeComponent();
+    void PaintPreview(const QPaintEvent& event);
+    void ReportPreviewFailure(const QString& message);
     void OpenWebSite(int coin);
 
     void FormCreate();
@@ -80,6 +97,17 @@ class TMainForm : public QMainWindow {
     TErrorReporter FReportError;
     std::optional<TWallet> FWallet;
     QPrinter FPrinter{QPrinter::HighResolution};
+    // Whether the current run of failing preview paints has been reported.
+    bool FPreviewFailureReported = false;
+
+    // The QR code painter of the page, with its settings as designed.
+    std::unique_ptr<TBarcodeComponent> BarcodeComponent1;
+    // The page's fonts 1 to 4, fixed in points so that the printed page does
+    // not depend on the screen: Tahoma 14 bold, 9 bold, 12 bold and 8.
+    const TFont FontDialog1{"Tahoma", 14, clBlack, true};
+    const TFont FontDialog2{"Tahoma", 9, clBlack, true};
+    const TFont FontDialog3{"Tahoma", 12, clBlack, true};
+    const TFont FontDialog4{"Tahoma", 8, clBlack, false};
 
     // Owned by Qt's widget tree; the pointers only look at them.
     QPushButton* BitBtn1 = nullptr;

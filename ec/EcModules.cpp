@@ -3,6 +3,9 @@
 #include "ec/ECCurve.h"
 #include "ec/FiniteFields.h"
 #include "ec/Mod.h"
+#include "ec/SecObjectIdentifiers.h"
+#include "ec/X9ECParametersHolder.h"
+#include "ec/X9ObjectIdentifiers.h"
 
 namespace qn {
 
@@ -14,6 +17,12 @@ void AddEcModules(TModuleSequence& sequence) {
     sequence.Add({"word-array inversion", &TMod::Boot, &TMod::Finalize});
     sequence.Add({"shared prime fields", TFiniteFields::Initialize, TFiniteFields::Finalize});
     sequence.Add({"curve lock", TECCurve::InitializeCurveLock, TECCurve::FinalizeCurveLock});
+    // The tables are built once; the SEC table shares two X9.62 objects, so
+    // the X9.62 table comes first.
+    sequence.Add({"X9.62 identifiers", &TX9ObjectIdentifiers::Boot, &TX9ObjectIdentifiers::Finalize});
+    sequence.Add({"SEC 2 identifiers", &TSecObjectIdentifiers::Boot, &TSecObjectIdentifiers::Finalize});
+    sequence.Add({"curve parameter holders' lock", &TX9ECParametersHolder::CreateLock,
+                  &TX9ECParametersHolder::DestroyLock});
 }
 
 } // namespace qn

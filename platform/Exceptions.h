@@ -26,6 +26,10 @@ class Exception : public std::exception {
 // Text-to-number conversions that fail.
 QN_DECLARE_EXCEPTION(EConvertError, Exception)
 
+// The silent abort: it ends the current action, and whoever catches it to show
+// errors shows nothing.
+QN_DECLARE_EXCEPTION(EAbort, Exception)
+
 // The cryptographic family.
 QN_DECLARE_EXCEPTION(ECryptoException, Exception)
 QN_DECLARE_EXCEPTION(EArgumentCryptoException, ECryptoException)

@@ -1,11 +1,14 @@
 #include "qr/TEBarcodeException.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
 #include "platform/Format.h"
+#include "platform/Numeric.h"
 #include "platform/Utf.h"
 #include "qr/BarcodeComponent.h"
+#include "qr/BarcodeGeometry.h"
 #include "qr/EBarcodeException.h"
 
 namespace qn {
@@ -54,6 +57,9 @@ constexpr std::array<TMessage, 31> Messages = {{
     {"Value length must be between %d and %d", TMessageArgs::Pars},
     {"Value must be integer", TMessageArgs::None},
 }};
+
+// The error box's pale green.
+constexpr TColor ErrorBoxColour = 0xC0DCC0;
 
 } // namespace
 
@@ -127,6 +133,109 @@ void TEBarcodeException::Execute(const TErrRecord& err) {
     FPar1 = err.Par1;
     FPar2 = err.Par2;
     Execute();
+}
+
+void TEBarcodeException::Assign(const TEBarcodeException& source) {
+    SetMode(source.Mode());
+}
+
+std::string TEBarcodeException::FullMessage(const std::string& message) const {
+    const TBarcodeSymbology symbology = FBarcode ? FBarcode->BarcodeSymbology() : TBarcodeSymbology::bcNone;
+    return std::string(BarcodeInfo(symbology).Name) + "( " + SymbologyName(symbology) + " ) : \r\n\r\n" +
+           message;
+}
+
+std::string TEBarcodeException::ExceptionStringFull() const {
+    return FullMessage(ExceptionString());
+}
+
+void TEBarcodeException::RaiseAbort() {
+    throw EAbort("Operation aborted");
+}
+
+void TEBarcodeException::HandleException(TCanvas& canvas, const TRect& rect, const std::string& raised) {
+    const std::string message = FCode == TEBarcodeExceptionCode::erOK ? raised : ExceptionString();
+    switch (FMode) {
+    case TEBarcodeExceptionMode::emStandardRaise:
+        throw Exception(FullMessage(message));
+    case TEBarcodeExceptionMode::emDrawErrorString:
+        ErrorGraphic(canvas, rect, message, {.gsBorder = true, .gsMSG = true});
+        return;
+    case TEBarcodeExceptionMode::emPaintRedCross:
+        ErrorGraphic(canvas, rect, message, {.gsBorder = true, .gsCross = true});
+        return;
+    case TEBarcodeExceptionMode::emPaintRedBrush:
+        ErrorGraphic(canvas, rect, message, {.gsBorder = true, .gsBrush = true});
+        return;
+    case TEBarcodeExceptionMode::emExtendedRaise:
+        RaiseAbort();
+    case TEBarcodeExceptionMode::emHideIfEmpty: // with or without a text, nothing is drawn
+    case TEBarcodeExceptionMode::emSilent:
+    case TEBarcodeExceptionMode::emHideOnError:
+        return;
+    }
+}
+
+// The box first (border and fill), then the cross or hatch, then the message.
+void TEBarcodeException::ErrorGraphic(TCanvas& canvas, const TRect& r, const std::string& msg,
+                                      TGrShapes t) const {
+    canvas.Pen.Color = clRed;
+    canvas.Pen.Width = 1;
+    canvas.Brush.Color = ErrorBoxColour;
+    canvas.Brush.Style = TBrushStyle::bsSolid;
+    if (t.gsBorder) {
+        canvas.Rectangle(r);
+        canvas.FillRect(r);
+    }
+    if (t.gsCross) {
+        canvas.MoveTo(r.Left, r.Top);
+        canvas.LineTo(r.Right, r.Bottom);
+        canvas.MoveTo(r.Left, r.Bottom);
+        canvas.LineTo(r.Right, r.Top);
+    }
+    if (t.gsBrush) {
+        canvas.Brush = {clRed, TBrushStyle::bsDiagCross};
+        canvas.Pen = {clRed, 1, TPenStyle::psSolid};
+        canvas.Rectangle(r);
+        canvas.FillRect(r);
+    }
+    if (t.gsMSG && !msg.empty())
+        DrawMessage(canvas, r, Utf8ToUtf16(msg), t.gsBrush);
+}
+
+// Three lines from a font of a fifteenth of the box's height (at least one
+// point): "ERROR :" bold and underlined, an empty line, the message, which
+// shrinks to the box's width when it is wider. The lines are centred on the
+// box's centre and written without background.
+void TEBarcodeException::DrawMessage(TCanvas& canvas, const TRect& r, std::u16string_view msg,
+                                     bool onHatch) const {
+    const int angle = FBarcode ? FBarcode->Angle() : 0;
+    const TPoint centre = RectCenter(r);
+    canvas.Font.Color = onHatch ? clYellow : clRed;
+    canvas.Brush.Color = clWhite;
+    canvas.Font.Size = int(std::max<std::int64_t>(1, Trunc(RectHeight(r) / 15.0L)));
+    const int step = MulDiv(canvas.TextHeight(u"M"), 11, 10);
+    int y = centre.Y - MulDiv(step, 30, 20);
+    canvas.SetBackgroundMode(TBackgroundMode::bmTransparent);
+    canvas.Brush = {clNone, TBrushStyle::bsClear};
+
+    canvas.Font.Bold = canvas.Font.Underline = true;
+    canvas.Font.Italic = canvas.Font.StrikeOut = false;
+    SetFontAngle(canvas.Font, angle);
+    constexpr std::u16string_view heading = u"ERROR :";
+    RotatedTextOut(canvas, centre.X - canvas.TextWidth(heading) / 2, y, heading, angle, centre);
+    y += step;
+    canvas.Font.Bold = canvas.Font.Underline = false;
+    SetFontAngle(canvas.Font, angle);
+    y += step;
+
+    const int width = RectWidth(r);
+    int w = canvas.TextWidth(msg);
+    if (w > 0 && w >= width) {
+        canvas.Font.Size = std::max(1, canvas.Font.Size * width / w);
+        w = canvas.TextWidth(msg);
+    }
+    RotatedTextOut(canvas, centre.X - w / 2, y, msg, angle, centre);
 }
 
 } // namespace qn

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "platform/Canvas.h"
+#include "platform/Geometry.h"
+
 namespace qn {
 
 class TBarcodeComponent;
@@ -53,6 +56,15 @@ enum class TEBarcodeExceptionMode : int {
     emHideOnError,
 };
 
+// The parts of the error graphic: the pale green box with a red border, a red
+// cross over it, a red diagonal hatch, the message.
+struct TGrShapes {
+    bool gsBorder = false;
+    bool gsCross = false;
+    bool gsBrush = false;
+    bool gsMSG = false;
+};
+
 // A failure as an error source describes it: the code, the 1-based position and
 // the offending character, two numbers and a text.
 struct TErrRecord {
@@ -88,8 +100,26 @@ class TEBarcodeException {
     // Back to "no failure": erOK, index -1, both numbers 1, no text, help 0.
     void Init();
 
+    // Takes the mode of source (and notifies).
+    void Assign(const TEBarcodeException& source);
+
     // The message of Code formatted with its parameters.
     std::string ExceptionString() const;
+    // The owning component's symbology name and enumeration name before the
+    // message: "QR Code( bcQRCode ) : " CR LF CR LF "Empty code.".
+    std::string ExceptionStringFull() const;
+
+    // What a failed paint does, by Mode: draws the error graphic of the failure
+    // into rect, raises Exception with the full message (emStandardRaise) or
+    // EAbort (emExtendedRaise), or nothing. raised is the message the failure
+    // was raised with; it is shown when the code is still erOK, that is, when
+    // the failure did not go through this object.
+    void HandleException(TCanvas& canvas, const TRect& rect, const std::string& raised);
+    // Draws the shapes of t into r; the message in up to three lines centred on
+    // r's centre, turned by the component's angle.
+    void ErrorGraphic(TCanvas& canvas, const TRect& r, const std::string& msg, TGrShapes t) const;
+    // Raises the silent abort.
+    [[noreturn]] static void RaiseAbort();
 
     [[noreturn]] void Execute() const;
     [[noreturn]] void ExecuteStr(TEBarcodeExceptionCode err, const std::string& str, int hlp);
@@ -98,6 +128,9 @@ class TEBarcodeException {
     [[noreturn]] void Execute(const TErrRecord& err);
 
   private:
+    std::string FullMessage(const std::string& message) const;
+    void DrawMessage(TCanvas& canvas, const TRect& r, std::u16string_view msg, bool onHatch) const;
+
     TBarcodeComponent* FBarcode; // not owned
     TEBarcodeExceptionMode FMode = TEBarcodeExceptionMode::emDrawErrorString;
     TEBarcodeExceptionCode FCode = TEBarcodeExceptionCode::erOK;

@@ -133,7 +133,9 @@ TEST_F(MainFormTest, PlacesEveryControlWithItsCaption) {
     EXPECT_EQ(Control<QWidget>(*form, "Panel1")->height(), 73);
     EXPECT_EQ(Control<QWidget>(*form, "Panel2")->height(), 120);
     EXPECT_EQ(Control<QStatusBar>(*form, "StatusBar1")->height(), 19);
-    EXPECT_EQ(Control<QWidget>(*form, "PaintBox1")->size(), QSize(105, 105));
+    // The preview is sized to the printer's page at once.
+    const TPreviewGeometry page = form->PreviewNow();
+    EXPECT_EQ(Control<QWidget>(*form, "PaintBox1")->size(), QSize(page.Width + 20, page.Height + 20));
     EXPECT_EQ(Control<QWidget>(*form, "PaintBox1")->parentWidget(),
               Control<QScrollArea>(*form, "ScrollBox1")->viewport());
 }
@@ -162,6 +164,29 @@ TEST_F(MainFormTest, ListsTheFourCoinsAndHoldsTheDesignedSettings) {
     EXPECT_EQ(zoom->value(), 10);
     zoom->setValue(5000);
     EXPECT_EQ(zoom->value(), 1000);
+}
+
+TEST_F(MainFormTest, HoldsTheQRPainterAsDesigned) {
+    auto form = MakeForm();
+    const TBarcodeComponent& barcode = form->Barcode();
+    EXPECT_EQ(barcode.BarcodeSymbology(), TBarcodeSymbology::bcQRCode);
+    EXPECT_EQ(barcode.BackgroundColor(), clWhite);
+    EXPECT_EQ(barcode.LinesColor(), clBlack);
+    EXPECT_EQ(barcode.ErrorInfo().Mode(), TEBarcodeExceptionMode::emDrawErrorString);
+    const TQRParams& qr = barcode.Params().QRCode();
+    EXPECT_EQ(qr.EccLevel(), TQrEccLevel::QrEccLevelM);
+    EXPECT_EQ(qr.Mode(), TQrMode::QrAutomatic);
+    EXPECT_FALSE(qr.MicroQR());
+    EXPECT_EQ(qr.Version(), 0);
+    EXPECT_EQ(qr.Mask(), 0);
+    using enum TBarcodeOption;
+    EXPECT_EQ(barcode.Options(),
+              (TBarcodeOptions{boSecurity, boStartStopLines, boAddOnUp, boEnableEditor, boAutoSize,
+                               boAutoHint, boAutoCheckDigit, boEditorAfterCreate}));
+    // A paint of the preview leaves the last wallet string in it, made with mask 0.
+    Control<QWidget>(*form, "PaintBox1")->grab();
+    EXPECT_EQ(barcode.BarCode(), u"key2-1");
+    EXPECT_EQ(qr.UsedMask(), 0);
 }
 
 TEST_F(MainFormTest, PickingEachCoinGeneratesAWalletForIt) {

@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "core/ArrayUtils.h"
 #include "core/DerInteger.h"
 #include "core/DerObjectIdentifier.h"
 #include "core/Hex.h"
 #include "platform/Exceptions.h"
 #include "tests/support/ExceptionMessage.h"
-#include "tests/support/Python.h"
+#include "tests/support/OpenSsl.h"
 
 namespace qn {
 namespace {
@@ -88,24 +86,11 @@ TEST(DerObjectIdentifier, MatchesOpenSslEncodings) {
         "0.39.4294967296",
         longIdentifier,
     };
-    std::string input;
-    for (const std::string& identifier : identifiers)
-        input += identifier + "\n";
-    std::istringstream expected(test::RunPython(R"(
-import subprocess, sys, tempfile, os
-for line in sys.stdin.read().split():
-    with tempfile.NamedTemporaryFile(delete=False) as out:
-        path = out.name
-    subprocess.run(["openssl", "asn1parse", "-genstr", "OID:" + line, "-noout", "-out", path], check=True,
-                   stdout=subprocess.DEVNULL)
-    print(open(path, "rb").read().hex().upper())
-    os.remove(path)
-)",
-                                                input));
-    for (const std::string& identifier : identifiers) {
-        std::string der;
-        ASSERT_TRUE(expected >> der);
-        EXPECT_EQ(THex::Encode(Oid(identifier)->GetDerEncoded()), der) << identifier;
+    const std::vector<std::string> encodings = test::OpenSslOidEncodings(identifiers);
+    ASSERT_EQ(encodings.size(), identifiers.size());
+    for (std::size_t i = 0; i < identifiers.size(); ++i) {
+        const std::string& identifier = identifiers[i];
+        EXPECT_EQ(THex::Encode(Oid(identifier)->GetDerEncoded()), encodings[i]) << identifier;
         const TBytes body = Oid(identifier)->GetBody();
         EXPECT_EQ(std::make_shared<TDerObjectIdentifier>(body)->GetId(), identifier);
     }

@@ -22,6 +22,8 @@ const std::string Gy = "483ADA7726A3C4655DA4FBFC0E1108A8FD17B448A68554199C47D08F
 const std::string GyPlusOne = "483ADA7726A3C4655DA4FBFC0E1108A8FD17B448A68554199C47D08FFB10D4B9";
 const std::string NegGy = "B7C52588D95C3B9AA25B0403F1EEF75702E84BB7597AABE663B82F6F04EF2777";
 const std::string P = "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFEFFFFFC2F";
+// x = 5: 5^3 + 7 is not a square modulo p (python3).
+const std::string NoRootX = "0000000000000000000000000000000000000000000000000000000000000005";
 
 enum class TReferenceOpinion { Agrees, None };
 
@@ -34,12 +36,15 @@ struct TDecodeCase {
 
 TEST(DecodePoint, AgreesWithLibsecp256k1AndNamesEveryRefusal) {
     const std::vector<TDecodeCase> cases{
+        {"compressed G", "02" + Gx, ""},
+        {"compressed -G", "03" + Gx, ""},
         {"uncompressed G", "04" + Gx + Gy, ""},
         {"hybrid G, even y", "06" + Gx + Gy, ""},
         {"hybrid -G, odd y", "07" + Gx + NegGy, ""},
         {"hybrid G with odd flag", "07" + Gx + Gy, "Inconsistent Y Coordinate in Hybrid Encoding"},
         {"hybrid -G with even flag", "06" + Gx + NegGy, "Inconsistent Y Coordinate in Hybrid Encoding"},
         {"off the curve", "04" + Gx + GyPlusOne, "Invalid Point Coordinates"},
+        {"x with no square root", "02" + NoRootX, "Invalid Point Compression"},
         {"compressed x = p", "02" + P, "Value Invalid in Fp Field Element, \" x \""},
         {"uncompressed x = p", "04" + P + Gy, "Value Invalid in Fp Field Element, \" x \""},
         {"uncompressed, 33 bytes", "04" + Gx, "Incorrect Length for UnCompressed Encoding"},
@@ -83,7 +88,21 @@ TEST(DecodePoint, ResultsCarryTheirFormAndNormalZ) {
     EXPECT_FALSE(uncompressed->GetIsCompressed());
     EXPECT_TRUE(uncompressed->IsNormalized());
     EXPECT_TRUE(curve->DecodePoint(Bytes("06" + Gx + Gy))->Equals(g));
+    const IECPointPtr compressed = curve->DecodePoint(Bytes("02" + Gx));
+    EXPECT_TRUE(compressed->GetIsCompressed());
+    EXPECT_TRUE(compressed->Equals(g));
     EXPECT_EQ(curve->DecodePoint(Bytes("00")), curve->GetInfinity());
+}
+
+// A compressed point whose order divides the cofactor decodes but is refused.
+TEST(DecodePoint, CompressedPointMustPassTheCofactorTest) {
+    const TCurveSpec& spec = TestCurve("small");
+    const TFpCurvePtr curve = CreateCurve(spec);
+    // (2796, 0): x = 0x0AEC in the field's two bytes.
+    ExpectMessage<EArgumentCryptoException>([&] { curve->DecodePoint(Bytes("020AEC")); }, "Invalid Point");
+    const IECPointPtr g = BasePoint(curve, spec);
+    EXPECT_TRUE(curve->DecodePoint(g->GetEncoded(true))->Equals(g));
+    EXPECT_TRUE(curve->DecodePoint(g->Negate()->GetEncoded(true))->Equals(g->Negate()));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "qr/BarcodeComponent.h"
 #include "qr/ModuleMatrix.h"
+#include "tests/support/zbar/ZbarDecode.h"
 
 namespace qn::test {
 
@@ -37,9 +38,6 @@ TSymbol MakeSymbol(const std::u16string& text, const TSymbolSettings& settings =
 QImage RenderSymbol(TModuleMatrix& matrix, int rectSize, int offset, int imageSize);
 // The symbol at a whole number of pixels per module with a four-module quiet zone.
 QImage RenderSymbol(TModuleMatrix& matrix, int modulePixels);
-
-// Every QR symbol zbar finds in the image, as the raw bytes it carries.
-std::vector<std::string> ZbarDecode(const QImage& image);
 
 // A module-for-module picture of a symbol: one string per row, '#' dark, '.' light.
 std::vector<std::string> Picture(const TModuleMatrix& matrix);
