@@ -61,4 +61,9 @@ IECPointPtr TECAlgorithms::ValidatePoint(const IECPointPtr& p) {
     return p;
 }
 
+bool TECAlgorithms::IsF2mField(const IFiniteFieldPtr& field) {
+    return field->GetDimension() > 1 && field->GetCharacteristic() == TBigInteger::Two() &&
+           std::dynamic_pointer_cast<IPolynomialExtensionField>(field) != nullptr;
+}
+
 } // namespace qn

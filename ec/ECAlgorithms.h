@@ -24,6 +24,9 @@ class TECAlgorithms {
 
     static bool IsFpField(const IFiniteFieldPtr& field) { return field->GetDimension() == 1; }
     static bool IsFpCurve(const IECCurvePtr& curve) { return IsFpField(curve->GetField()); }
+    // A binary polynomial field GF(2^m), m > 1.
+    static bool IsF2mField(const IFiniteFieldPtr& field);
+    static bool IsF2mCurve(const IECCurvePtr& curve) { return IsF2mField(curve->GetField()); }
 };
 
 } // namespace qn

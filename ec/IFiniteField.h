@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/BigInteger.h"
 
@@ -26,5 +27,17 @@ class IPrimeField : public virtual IFiniteField {
 };
 
 using IPrimeFieldPtr = std::shared_ptr<IPrimeField>;
+
+// An extension field GF(q^m) given by its minimal polynomial over the prime
+// subfield. This system computes over no such field; it exists so that binary
+// curves can be recognised (and refused) by their field.
+class IPolynomialExtensionField : public virtual IFiniteField {
+  public:
+    // The exponents of the terms of the minimal polynomial, ascending
+    // (x^283 + x^12 + x^7 + x^5 + 1 gives 0, 5, 7, 12, 283).
+    virtual std::vector<std::int32_t> GetMinimalPolynomialExponents() const = 0;
+};
+
+using IPolynomialExtensionFieldPtr = std::shared_ptr<IPolynomialExtensionField>;
 
 } // namespace qn

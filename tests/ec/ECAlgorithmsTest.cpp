@@ -129,5 +129,38 @@ TEST(NormalizeAll, RefusesBadArrays) {
         "not valid for affine coordinates, \"iso\"");
 }
 
+// A field described only by its kind: enough to tell binary polynomial fields
+// from the rest.
+class TFieldOfKind : public virtual IFiniteField {
+  public:
+    TFieldOfKind(std::int64_t characteristic, std::int32_t dimension)
+        : Fcharacteristic(TBigInteger::ValueOf(characteristic)), Fdimension(dimension) {}
+    TBigInteger GetCharacteristic() const override { return Fcharacteristic; }
+    std::int32_t GetDimension() const override { return Fdimension; }
+
+  private:
+    TBigInteger Fcharacteristic;
+    std::int32_t Fdimension;
+};
+
+class TPolynomialFieldOfKind : public TFieldOfKind, public virtual IPolynomialExtensionField {
+  public:
+    using TFieldOfKind::TFieldOfKind;
+    std::vector<std::int32_t> GetMinimalPolynomialExponents() const override { return {0, 5, 7, 12, 283}; }
+};
+
+TEST(FieldKind, TellsPrimeFieldsFromBinaryPolynomialFields) {
+    const IECCurvePtr secp256k1 = CreateCurve(TestCurve("secp256k1"));
+    EXPECT_TRUE(TECAlgorithms::IsFpCurve(secp256k1));
+    EXPECT_FALSE(TECAlgorithms::IsF2mCurve(secp256k1));
+
+    EXPECT_TRUE(TECAlgorithms::IsF2mField(std::make_shared<TPolynomialFieldOfKind>(2, 283)));
+    EXPECT_FALSE(TECAlgorithms::IsFpField(std::make_shared<TPolynomialFieldOfKind>(2, 283)));
+    // Each of the three conditions on its own is not enough.
+    EXPECT_FALSE(TECAlgorithms::IsF2mField(std::make_shared<TPolynomialFieldOfKind>(3, 283)));
+    EXPECT_FALSE(TECAlgorithms::IsF2mField(std::make_shared<TPolynomialFieldOfKind>(2, 1)));
+    EXPECT_FALSE(TECAlgorithms::IsF2mField(std::make_shared<TFieldOfKind>(2, 283)));
+}
+
 } // namespace
 } // namespace qn::test
