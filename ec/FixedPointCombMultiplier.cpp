@@ -6,6 +6,18 @@
 
 namespace qn {
 
+namespace {
+
+// Releases the record's table when the multiplication ends, however it ends:
+// entry 0 is the point itself, so a table left in the point's own record would
+// keep the point alive for ever.
+struct TTableRelease {
+    IFixedPointPreCompInfo& info;
+    ~TTableRelease() { info.SetPreComp({}); }
+};
+
+} // namespace
+
 std::int32_t TFixedPointCombMultiplier::GetWidthForCombSize(std::int32_t combSize) {
     return combSize > 257 ? 6 : 5;
 }
@@ -23,6 +35,7 @@ IECPointPtr TFixedPointCombMultiplier::MultiplyPositive(const IECPointPtr& p, co
             "Fixed-Point Comb Doesn't Support Scalars Larger Than The Curve Order");
 
     const IFixedPointPreCompInfoPtr info = TFixedPointUtilities::Precompute(p, GetWidthForCombSize(size));
+    const TTableRelease release{*info};
     const std::vector<IECPointPtr> table = info->GetPreComp();
     const std::int32_t width = info->GetWidth();
     const std::int32_t d = (size + width - 1) / width;
@@ -35,9 +48,7 @@ IECPointPtr TFixedPointCombMultiplier::MultiplyPositive(const IECPointPtr& p, co
             index = (index << 1) | (k.TestBit(j) ? 1u : 0u);
         r = r->TwicePlus(table[index]);
     }
-    const IECPointPtr result = r->Add(info->GetOffset());
-    info->SetPreComp({});
-    return result;
+    return r->Add(info->GetOffset());
 }
 
 } // namespace qn

@@ -97,6 +97,7 @@ TEST(FixedPointComb, PrecomputeUpdatesTheStoredRecordInPlace) {
     const IFixedPointPreCompInfoPtr again = TFixedPointUtilities::Precompute(g, 5);
     EXPECT_EQ(again, first) << "the stored record is updated, never replaced";
     EXPECT_EQ(again->GetPreComp().size(), 32u);
+    again->SetPreComp({}); // entry 0 is g itself: a kept table would hold g through its own record
 }
 
 // 2,000 random scalars below 2^256 and the edges, against libsecp256k1's public
