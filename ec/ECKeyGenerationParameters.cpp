@@ -1,0 +1,24 @@
+#include "ec/ECKeyGenerationParameters.h"
+
+#include <utility>
+
+#include "platform/Exceptions.h"
+
+namespace qn {
+
+namespace {
+
+std::int32_t StrengthOf(const IECDomainParametersPtr& domainParameters) {
+    if (!domainParameters)
+        throw EArgumentNilCryptoException("DomainParameters Cannot be Nil");
+    return domainParameters->GetN().GetBitLength();
+}
+
+} // namespace
+
+TECKeyGenerationParameters::TECKeyGenerationParameters(const IECDomainParametersPtr& domainParameters,
+                                                       ISecureRandomPtr random)
+    : TKeyGenerationParameters(std::move(random), StrengthOf(domainParameters)),
+      FdomainParams(domainParameters) {}
+
+} // namespace qn
