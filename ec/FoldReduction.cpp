@@ -113,17 +113,22 @@ template <std::size_t N> void Fold(const TLimb* t, std::size_t len, TLimb r, con
     std::copy_n(v, N, out);
 }
 
-// The value of N little-endian limbs.
+// The value of N little-endian limbs, written straight into its magnitude
+// (most significant word first, no leading zero word).
 template <std::size_t N> TBigInteger ToBigInteger(const TLimb* t) {
-    std::uint32_t words[2 * N];
-    for (std::size_t i = 0; i < N; ++i) {
-        words[2 * N - 1 - 2 * i] = std::uint32_t(t[i]);
-        words[2 * N - 2 - 2 * i] = std::uint32_t(t[i] >> 32);
+    std::size_t top = N;
+    while (top > 0 && t[top - 1] == 0)
+        --top;
+    if (top == 0)
+        return TBigInteger::Zero();
+    const std::size_t count = 2 * top - ((t[top - 1] >> 32) == 0 ? 1 : 0);
+    TMagnitude magnitude(count);
+    for (std::size_t i = 0; i < top; ++i) {
+        magnitude[count - 1 - 2 * i] = std::uint32_t(t[i]);
+        if (2 * i + 2 <= count)
+            magnitude[count - 2 - 2 * i] = std::uint32_t(t[i] >> 32);
     }
-    std::size_t first = 0;
-    while (first < 2 * N && words[first] == 0)
-        ++first;
-    return TBigInteger::FromMagnitude(TMagnitude(words + first, 2 * N - first));
+    return TBigInteger::FromMagnitude(std::move(magnitude));
 }
 
 // Calls action with the limb count as a compile-time constant.
