@@ -41,4 +41,8 @@ void TDerSequence::Encode(TDerOutputStream& out) const {
     out.WriteEncoded(SequenceTag, contents);
 }
 
+TDerSequencePtr TDerSequence::GetInstance(const IAsn1EncodablePtr& obj) {
+    return InstanceOf<TDerSequence>(obj, "Illegal Object in GetInstance: %s");
+}
+
 } // namespace qn

@@ -9,6 +9,9 @@ namespace qn {
 // An ASN.1 SEQUENCE in DER (X.690, section 8.9): the DER forms of its
 // elements, in order, under the constructed tag 0x30. Invariant: no element is
 // none and the elements never change.
+class TDerSequence;
+using TDerSequencePtr = std::shared_ptr<TDerSequence>;
+
 class TDerSequence : public TAsn1Object {
   public:
     // A missing element raises EArgumentNilCryptoException.
@@ -20,6 +23,9 @@ class TDerSequence : public TAsn1Object {
     bool Asn1Equals(const IAsn1Object& other) const override;
     std::int32_t Asn1GetHashCode() const override;
     void Encode(TDerOutputStream& out) const override;
+
+    // None gives none, a sequence itself; anything else raises EArgumentCryptoException.
+    static TDerSequencePtr GetInstance(const IAsn1EncodablePtr& obj);
 
   private:
     std::vector<IAsn1EncodablePtr> FElements;

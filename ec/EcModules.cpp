@@ -3,6 +3,7 @@
 #include "ec/ECCurve.h"
 #include "ec/FiniteFields.h"
 #include "ec/Mod.h"
+#include "ec/SecNamedCurves.h"
 #include "ec/SecObjectIdentifiers.h"
 #include "ec/X9ECParametersHolder.h"
 #include "ec/X9ObjectIdentifiers.h"
@@ -23,6 +24,9 @@ void AddEcModules(TModuleSequence& sequence) {
     sequence.Add({"SEC 2 identifiers", &TSecObjectIdentifiers::Boot, &TSecObjectIdentifiers::Finalize});
     sequence.Add({"curve parameter holders' lock", &TX9ECParametersHolder::CreateLock,
                   &TX9ECParametersHolder::DestroyLock});
+    // Registers the curves under the SEC table's identifier objects as they
+    // stand; it does not rebuild the table.
+    sequence.Add({"named curves", &TSecNamedCurves::Boot, &TSecNamedCurves::Finalize});
 }
 
 } // namespace qn

@@ -2,17 +2,28 @@
 
 #include "core/BigInteger.h"
 #include "core/IAsn1Encodable.h"
+#include "ec/IECCurve.h"
+#include "ec/IX9Curve.h"
+#include "ec/IX9ECPoint.h"
 #include "ec/IX9FieldID.h"
 
 namespace qn {
 
-// A named curve's parameter set in the form of ANSI X9.62. The operations
-// that hand out the curve and its base point join this interface with the
-// curve classes.
+// A named curve's parameter set in the form of ANSI X9.62: the curve, its
+// base point G, the order n of G, the cofactor h, the seed and the identifier
+// of the curve's field.
 class IX9ECParameters : public virtual IAsn1Encodable {
   public:
+    virtual IECCurvePtr GetCurve() const = 0;
+    // G, normalised; decoded from its encoding on first use, then the same
+    // point object on every call.
+    virtual IECPointPtr GetG() const = 0;
+    // Uninitialised when the parameter set has no cofactor.
     virtual TBigInteger GetH() const = 0;
     virtual TBigInteger GetN() const = 0;
+    virtual IX9ECPointPtr GetBaseEntry() const = 0;
+    // A new X9.62 Curve value of the curve and the seed.
+    virtual IX9CurvePtr GetCurveEntry() const = 0;
     virtual IX9FieldIDPtr GetFieldIDEntry() const = 0;
     // Empty when the curve has no seed (secp256k1 has none).
     virtual TBytes GetSeed() const = 0;

@@ -1,6 +1,7 @@
 #include "ec/X9FieldID.h"
 
 #include "core/DerInteger.h"
+#include "core/DerObjectIdentifier.h"
 #include "core/DerSequence.h"
 #include "ec/X9ObjectIdentifiers.h"
 #include "platform/Exceptions.h"
@@ -37,6 +38,18 @@ IAsn1EncodablePtr TX9FieldID::CharacteristicTwoParameters(std::int32_t m, std::i
 
 IAsn1ObjectPtr TX9FieldID::ToAsn1Object() const {
     return std::make_shared<TDerSequence>(std::vector<IAsn1EncodablePtr>{Fid, Fparameters});
+}
+
+IX9FieldIDPtr TX9FieldID::GetInstance(const IAsn1EncodablePtr& obj) {
+    if (auto fieldID = std::dynamic_pointer_cast<IX9FieldID>(obj))
+        return fieldID;
+    const TDerSequencePtr seq = TDerSequence::GetInstance(obj);
+    if (!seq)
+        return nullptr;
+    if (seq->GetCount() != 2)
+        throw EArgumentCryptoException("A field identifier holds a field type and its parameters");
+    return std::shared_ptr<TX9FieldID>(
+        new TX9FieldID(TDerObjectIdentifier::GetInstance((*seq)[0]), (*seq)[1]));
 }
 
 } // namespace qn

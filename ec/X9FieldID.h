@@ -25,7 +25,15 @@ class TX9FieldID : public TAsn1Encodable, public IX9FieldID {
     // SEQUENCE { fieldType, parameters }.
     IAsn1ObjectPtr ToAsn1Object() const override;
 
+    // None gives none, a field identifier itself; a sequence of a field type
+    // and its parameters is read as one (the parameters are not checked
+    // here). Anything else raises EArgumentCryptoException.
+    static IX9FieldIDPtr GetInstance(const IAsn1EncodablePtr& obj);
+
   private:
+    TX9FieldID(const IDerObjectIdentifierPtr& id, const IAsn1EncodablePtr& parameters)
+        : Fid(id), Fparameters(parameters) {}
+
     static IAsn1EncodablePtr CharacteristicTwoParameters(std::int32_t m, std::int32_t k1, std::int32_t k2,
                                                          std::int32_t k3);
 

@@ -4,6 +4,7 @@
 #include "ec/ECAlgorithms.h"
 #include "ec/InversionCounter.h"
 #include "platform/Exceptions.h"
+#include "tests/ec/FieldsOfKind.h"
 #include "tests/ec/TestCurves.h"
 
 namespace qn::test {
@@ -128,26 +129,6 @@ TEST(NormalizeAll, RefusesBadArrays) {
         [&] { affine->NormalizeAll(affinePoints, 0, 1, affine->FromBigInteger(TBigInteger::Two())); },
         "not valid for affine coordinates, \"iso\"");
 }
-
-// A field described only by its kind: enough to tell binary polynomial fields
-// from the rest.
-class TFieldOfKind : public virtual IFiniteField {
-  public:
-    TFieldOfKind(std::int64_t characteristic, std::int32_t dimension)
-        : Fcharacteristic(TBigInteger::ValueOf(characteristic)), Fdimension(dimension) {}
-    TBigInteger GetCharacteristic() const override { return Fcharacteristic; }
-    std::int32_t GetDimension() const override { return Fdimension; }
-
-  private:
-    TBigInteger Fcharacteristic;
-    std::int32_t Fdimension;
-};
-
-class TPolynomialFieldOfKind : public TFieldOfKind, public virtual IPolynomialExtensionField {
-  public:
-    using TFieldOfKind::TFieldOfKind;
-    std::vector<std::int32_t> GetMinimalPolynomialExponents() const override { return {0, 5, 7, 12, 283}; }
-};
 
 TEST(FieldKind, TellsPrimeFieldsFromBinaryPolynomialFields) {
     const IECCurvePtr secp256k1 = CreateCurve(TestCurve("secp256k1"));

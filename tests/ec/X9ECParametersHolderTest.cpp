@@ -13,6 +13,10 @@ namespace {
 class TOpaqueParameters : public TAsn1Encodable, public IX9ECParameters {
   public:
     IAsn1ObjectPtr ToAsn1Object() const override { return std::make_shared<TDerInteger>(1); }
+    IECCurvePtr GetCurve() const override { return nullptr; }
+    IECPointPtr GetG() const override { return nullptr; }
+    IX9ECPointPtr GetBaseEntry() const override { return nullptr; }
+    IX9CurvePtr GetCurveEntry() const override { return nullptr; }
     TBigInteger GetH() const override { return TBigInteger::One(); }
     TBigInteger GetN() const override { return TBigInteger::One(); }
     IX9FieldIDPtr GetFieldIDEntry() const override { return nullptr; }

@@ -74,4 +74,45 @@ for curve in sys.stdin.read().split():
                                   Lines(curves)));
 }
 
+std::map<std::string, std::string> OpenSslExplicitParameters(const std::string& curve) {
+    // A field starts at an unindented "Name:" line, with its value on the line
+    // ("A:    0", "Cofactor:  1 (0x1)") or on indented lines of colon-separated hex bytes.
+    const std::string printed = RunPython(R"(
+import re, subprocess, sys
+curve = sys.stdin.read().strip()
+text = subprocess.run(["openssl", "ecparam", "-name", curve, "-param_enc", "explicit", "-text", "-noout"],
+                      check=True, capture_output=True, text=True).stdout
+fields, key = {}, None
+for line in text.splitlines():
+    field = re.match(r"^([A-Za-z][A-Za-z ]*?)(?: \(uncompressed\))?:\s*(.*)$", line)
+    if field:
+        key = field.group(1)
+        fields[key] = ("decimal", field.group(2).split(" ")[0]) if field.group(2).strip() else ("hex", "")
+    elif key and line.startswith(" "):
+        fields[key] = ("hex", fields[key][1] + line.strip().replace(":", ""))
+for name in ["Prime", "A", "B", "Order", "Cofactor"]:
+    kind, value = fields[name]
+    print(name, "%x" % int(value, 10 if kind == "decimal" else 16))
+for name in ["Generator", "Seed"]:
+    if name in fields:
+        print(name, fields[name][1].upper())
+)",
+                                          curve);
+    std::map<std::string, std::string> fields;
+    const std::vector<std::string> words = PrintedLines(printed);
+    for (std::size_t i = 0; i + 1 < words.size(); i += 2)
+        fields[words[i]] = words[i + 1];
+    return fields;
+}
+
+std::string OpenSslExplicitParametersDer(const std::string& curve) {
+    return RunPython(R"(
+import subprocess, sys
+der = subprocess.run(["openssl", "ecparam", "-name", sys.stdin.read().strip(), "-param_enc", "explicit",
+                      "-outform", "DER"], check=True, capture_output=True).stdout
+print(der.hex().upper(), end="")
+)",
+                     curve);
+}
+
 } // namespace qn::test

@@ -1,0 +1,58 @@
+#include "ec/X9Curve.h"
+
+#include "core/Asn1OctetString.h"
+#include "core/DerBitString.h"
+#include "core/DerInteger.h"
+#include "core/DerOctetString.h"
+#include "ec/FpCurve.h"
+#include "ec/X9ObjectIdentifiers.h"
+#include "platform/Exceptions.h"
+
+namespace qn {
+
+namespace {
+
+TBigInteger UnsignedOctets(const IAsn1EncodablePtr& element) {
+    return TBigInteger(1, TAsn1OctetString::GetInstance(element)->GetOctets());
+}
+
+bool IsFieldType(const IX9FieldIDPtr& fieldID, const IDerObjectIdentifierPtr& type) {
+    return fieldID->GetIdentifier()->Equals(type.get());
+}
+
+} // namespace
+
+TX9Curve::TX9Curve(const IECCurvePtr& curve, const TBytes& seed) : Fcurve(curve), Fseed(seed) {}
+
+TX9Curve::TX9Curve(const IX9FieldIDPtr& fieldID, const TBigInteger& order, const TBigInteger& cofactor,
+                   const TDerSequence& seq) {
+    if (seq.GetCount() != 2 && seq.GetCount() != 3)
+        throw EArgumentCryptoException("An X9 curve holds a, b and an optional seed");
+    if (IsFieldType(fieldID, TX9ObjectIdentifiers::CharacteristicTwoField))
+        throw ENotImplementedCryptoException("Curves over characteristic-two fields are not supported");
+    if (!IsFieldType(fieldID, TX9ObjectIdentifiers::PrimeField))
+        throw EArgumentCryptoException("Unknown field type of an X9 curve");
+    Fcurve = PrimeCurve(fieldID, order, cofactor, seq);
+    if (seq.GetCount() == 3)
+        Fseed = TDerBitString::GetInstance(seq[2])->GetBytes();
+}
+
+IECCurvePtr TX9Curve::PrimeCurve(const IX9FieldIDPtr& fieldID, const TBigInteger& order,
+                                 const TBigInteger& cofactor, const TDerSequence& seq) {
+    const TBigInteger p = TDerInteger::GetInstance(fieldID->GetParameters())->GetValue();
+    // The field arithmetic needs an odd modulus; primality itself is the
+    // sender's promise, as in every explicit parameter set.
+    if (p.GetSignValue() <= 0 || !p.TestBit(0) || p.GetBitLength() < 2)
+        throw EArgumentCryptoException("The prime of a prime field must be odd and above 2");
+    return TFpCurve::Create(p, UnsignedOctets(seq[0]), UnsignedOctets(seq[1]), order, cofactor);
+}
+
+IAsn1ObjectPtr TX9Curve::ToAsn1Object() const {
+    std::vector<IAsn1EncodablePtr> elements{std::make_shared<TDerOctetString>(Fcurve->GetA()->GetEncoded()),
+                                            std::make_shared<TDerOctetString>(Fcurve->GetB()->GetEncoded())};
+    if (!Fseed.empty())
+        elements.push_back(std::make_shared<TDerBitString>(Fseed));
+    return std::make_shared<TDerSequence>(std::move(elements));
+}
+
+} // namespace qn
