@@ -206,7 +206,7 @@ TEST(KeyGenerationParameters, RefuseMissingPartsAndNoStrength) {
          "Strength Must Be Greater Than Zero But Was Given 0"},
         {"negative strength", [&] { TKeyGenerationParameters(random, -256); }, Argument,
          "Strength Must Be Greater Than Zero But Was Given -256"},
-        {"no domain, no random", [&] { TECKeyGenerationParameters(nullptr, nullptr); }, Nil,
+        {"no domain, no random", [&] { TECKeyGenerationParameters(IECDomainParametersPtr(), nullptr); }, Nil,
          "DomainParameters Cannot be Nil"},
         {"no random", [&] { TECKeyGenerationParameters(domain, nullptr); }, Nil,
          "Random Class Instance Can't Be Nil"},
