@@ -413,6 +413,10 @@ TBigInteger::TBigInteger(std::int32_t sign, TMagnitude mag, bool checkMag) : FIs
     FSign = FMagnitude.empty() ? 0 : sign;
 }
 
+TBigInteger TBigInteger::FromMagnitude(TMagnitude magnitude) {
+    return TBigInteger(1, std::move(magnitude), true);
+}
+
 TBigInteger TBigInteger::CreateValueOf(std::int64_t value) {
     if (value >= 0)
         return CreateFromUInt64(std::uint64_t(value));

@@ -55,6 +55,10 @@ class TBigInteger {
     TBigInteger(std::int32_t bitLength, std::int32_t certainty, IRandom& random);
 
     static TBigInteger ValueOf(std::int64_t value);
+    // The non-negative value with this magnitude (most significant word first;
+    // leading zero words are dropped, all zeros give zero). For word-array
+    // arithmetic that hands its result back without a detour through bytes.
+    static TBigInteger FromMagnitude(TMagnitude magnitude);
 
     // Class values.
     static const TBigInteger& Zero();

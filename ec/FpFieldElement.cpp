@@ -1,7 +1,9 @@
 #include "ec/FpFieldElement.h"
 
 #include <cassert>
+#include <optional>
 
+#include "ec/FoldReduction.h"
 #include "ec/Mod.h"
 #include "ec/Nat.h"
 #include "platform/Exceptions.h"
@@ -51,7 +53,10 @@ struct TFpFieldElement::TField {
     TField(const TBigInteger& q, const TBigInteger& r)
         : q(q), r(r), qLen(q.GetBitLength()), qMod(PowerOfTwo(qLen)), rIsOne(r.Equals(One())),
           barrettShift(((qLen - 1) & 31) + 1), mu(r.Negate()), bk1(PowerOfTwo(qLen + barrettShift)),
-          qShifted(q.ShiftLeft(qLen)) {}
+          qShifted(q.ShiftLeft(qLen)) {
+        if (r.GetIsInitialized() && TFoldReduction::Serves(q, r))
+            fold.emplace(q, r);
+    }
 
     const TBigInteger q;
     const TBigInteger r;             // absent, > 0 for folding, < 0 for Barrett
@@ -62,6 +67,8 @@ struct TFpFieldElement::TField {
     const TBigInteger mu;            // -r = 2^(2 qLen) div q
     const TBigInteger bk1;           // 2^(qLen + d)
     const TBigInteger qShifted;      // q * 2^qLen, taken off oversized sums of products
+    // The word-array path of folding, for moduli of the shape it serves.
+    std::optional<TFoldReduction> fold;
 };
 
 TFpFieldElement::TFpFieldElement(const TBigInteger& Q, const TBigInteger& x)
@@ -106,6 +113,14 @@ TBigInteger TFpFieldElement::ToBigInteger() const {
     return FX;
 }
 
+std::int32_t TFpFieldElement::GetBitLength() const {
+    return FX.GetBitLength();
+}
+
+bool TFpFieldElement::GetIsZero() const {
+    return FX.GetSignValue() == 0;
+}
+
 TBigInteger TFpFieldElement::GetQ() const {
     return Q();
 }
@@ -114,8 +129,14 @@ IECFieldElementPtr TFpFieldElement::Wrap(const TBigInteger& value) const {
     return std::make_shared<TFpFieldElement>(TResultKey(), FField, value);
 }
 
+// Both values lie in 0 .. q - 1 (the invariant of the elements of a field), which
+// the word-array path relies on; a value of another field too long for it takes
+// the general path.
 IECFieldElementPtr TFpFieldElement::Add(const IECFieldElementPtr& b) const {
-    return Wrap(ModAdd(FX, b->ToBigInteger()));
+    const TBigInteger y = b->ToBigInteger();
+    if (FField->fold && FField->fold->TakesOperand(y.GetMagnitude().size()))
+        return Wrap(FField->fold->Add(FX.GetMagnitude(), y.GetMagnitude()));
+    return Wrap(ModAdd(FX, y));
 }
 
 IECFieldElementPtr TFpFieldElement::AddOne() const {
@@ -126,7 +147,10 @@ IECFieldElementPtr TFpFieldElement::AddOne() const {
 }
 
 IECFieldElementPtr TFpFieldElement::Subtract(const IECFieldElementPtr& b) const {
-    return Wrap(ModSubtract(FX, b->ToBigInteger()));
+    const TBigInteger y = b->ToBigInteger();
+    if (FField->fold && FField->fold->TakesOperand(y.GetMagnitude().size()))
+        return Wrap(FField->fold->Subtract(FX.GetMagnitude(), y.GetMagnitude()));
+    return Wrap(ModSubtract(FX, y));
 }
 
 IECFieldElementPtr TFpFieldElement::Multiply(const IECFieldElementPtr& b) const {
@@ -230,6 +254,10 @@ TBigInteger TFpFieldElement::ModSubtract(const TBigInteger& x1, const TBigIntege
 }
 
 TBigInteger TFpFieldElement::ModMult(const TBigInteger& x1, const TBigInteger& x2) const {
+    const std::optional<TFoldReduction>& fold = FField->fold;
+    if (fold && x1.GetSignValue() >= 0 && x2.GetSignValue() >= 0 &&
+        fold->TakesOperand(x1.GetMagnitude().size()) && fold->TakesOperand(x2.GetMagnitude().size()))
+        return fold->Multiply(x1.GetMagnitude(), x2.GetMagnitude());
     return ModReduce(x1.Multiply(x2));
 }
 
@@ -252,10 +280,15 @@ TBigInteger TFpFieldElement::ModReduce(const TBigInteger& x) const {
     if (!field.r.GetIsInitialized())
         return x.Mod(field.q);
     const bool negative = x.GetSignValue() < 0;
-    TBigInteger reduced = negative ? x.Abs() : x;
-    reduced = field.r.GetSignValue() > 0 ? FoldReduce(reduced) : BarrettReduce(reduced);
-    while (reduced.CompareTo(field.q) >= 0)
-        reduced = reduced.Subtract(field.q);
+    TBigInteger reduced;
+    if (field.fold && field.fold->TakesReduce(x.GetMagnitude().size())) {
+        reduced = field.fold->Reduce(x.GetMagnitude());
+    } else {
+        reduced = negative ? x.Abs() : x;
+        reduced = field.r.GetSignValue() > 0 ? FoldReduce(reduced) : BarrettReduce(reduced);
+        while (reduced.CompareTo(field.q) >= 0)
+            reduced = reduced.Subtract(field.q);
+    }
     if (negative && reduced.GetSignValue() != 0)
         reduced = field.q.Subtract(reduced);
     return reduced;

@@ -26,6 +26,9 @@ class TFpFieldElement : public TECFieldElement, public virtual IFpFieldElement {
     std::string GetFieldName() const override;
     std::int32_t GetFieldSize() const override;
     TBigInteger ToBigInteger() const override;
+    // Read the value in place rather than through a copy of it.
+    std::int32_t GetBitLength() const override;
+    bool GetIsZero() const override;
     TBigInteger GetQ() const override;
 
     IECFieldElementPtr Add(const IECFieldElementPtr& b) const override;
