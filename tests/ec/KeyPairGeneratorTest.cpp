@@ -271,6 +271,8 @@ TEST(ECKeyPairGenerator, RefusesMisuseWithExactMessages) {
          typeid(EInvalidOperationCryptoException), "EC Key Pair Generator Not Initialised: Call Init First"},
         {"Init without parameters", [] { TECKeyPairGenerator().Init(nullptr); },
          typeid(EArgumentNilCryptoException), "Parameters Cannot be Nil"},
+        {"public key of no private key", [] { TECKeyPairGenerator::GetCorrespondingPublicKey(nullptr); },
+         typeid(EArgumentNilCryptoException), "PrivKey Cannot be Nil"},
         {"strength 100", [&] { initWithStrength(100); }, typeid(EInvalidParameterCryptoException),
          "Unknown Key Size \"100\""},
         {"strength 192", [&] { initWithStrength(192); }, typeid(EArgumentCryptoException), unregistered},
