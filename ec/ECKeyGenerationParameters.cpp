@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "ec/ECKeyParameters.h"
 #include "platform/Exceptions.h"
 
 namespace qn {
@@ -20,5 +21,11 @@ TECKeyGenerationParameters::TECKeyGenerationParameters(const IECDomainParameters
                                                        ISecureRandomPtr random)
     : TKeyGenerationParameters(std::move(random), StrengthOf(domainParameters)),
       FdomainParams(domainParameters) {}
+
+TECKeyGenerationParameters::TECKeyGenerationParameters(const IDerObjectIdentifierPtr& publicKeyParamSet,
+                                                       ISecureRandomPtr random)
+    : TECKeyGenerationParameters(TECKeyParameters::LookupParameters(publicKeyParamSet), std::move(random)) {
+    FpublicKeyParamSet = publicKeyParamSet;
+}
 
 } // namespace qn

@@ -14,6 +14,9 @@ class TECKeyGenerationParameters : public TKeyGenerationParameters,
     // Absent domain parameters raise EArgumentNilCryptoException before the
     // random generator is checked.
     TECKeyGenerationParameters(const IECDomainParametersPtr& domainParameters, ISecureRandomPtr random);
+    // The registry curve's parameters (TECKeyParameters::LookupParameters and
+    // its exceptions) and the identifier.
+    TECKeyGenerationParameters(const IDerObjectIdentifierPtr& publicKeyParamSet, ISecureRandomPtr random);
 
     IECDomainParametersPtr GetDomainParameters() const override { return FdomainParams; }
     IDerObjectIdentifierPtr GetPublicKeyParamSet() const override { return FpublicKeyParamSet; }

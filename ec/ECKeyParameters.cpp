@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "ec/ECDomainParameters.h"
+#include "ec/ECKeyPairGenerator.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
 
@@ -47,6 +49,25 @@ TECKeyParameters::TECKeyParameters(const std::string& algorithm, const IECDomain
     : TAsymmetricKeyParameter(privateKey),
       Falgorithm(CheckedAlgorithmName(algorithm, parameters != nullptr, "Parameter Cannot be Nil")),
       Fparameters(parameters) {}
+
+TECKeyParameters::TECKeyParameters(const std::string& algorithm,
+                                   const IDerObjectIdentifierPtr& publicKeyParamSet, bool privateKey)
+    : TAsymmetricKeyParameter(privateKey),
+      Falgorithm(
+          CheckedAlgorithmName(algorithm, publicKeyParamSet != nullptr, "PublicKeyParamSet Cannot be Nil")),
+      Fparameters(LookupParameters(publicKeyParamSet)), FpublicKeyParamSet(publicKeyParamSet) {}
+
+// Named curves come from the registry alone: there is no second table of
+// curves outside it.
+IECDomainParametersPtr TECKeyParameters::LookupParameters(const IDerObjectIdentifierPtr& publicKeyParamSet) {
+    if (!publicKeyParamSet)
+        throw EArgumentNilCryptoException("PublicKeyParamSet Cannot be Nil");
+    const IX9ECParametersPtr ecp = TECKeyPairGenerator::FindECCurveByOid(publicKeyParamSet);
+    if (!ecp)
+        throw EArgumentCryptoException("OID Is Not a Valid Public Key Parameter Set  \"PublicKeyParamSet\"");
+    return std::make_shared<TECDomainParameters>(ecp->GetCurve(), ecp->GetG(), ecp->GetN(), ecp->GetH(),
+                                                 ecp->GetSeed());
+}
 
 bool TECKeyParameters::Equals(const IAsymmetricKeyParameterPtr& other) const {
     if (other.get() == static_cast<const IAsymmetricKeyParameter*>(this))

@@ -17,6 +17,11 @@ class TECKeyParameters : public TAsymmetricKeyParameter, public virtual IECKeyPa
     // "ECDSA", "ECDH", "ECDHC", "ECGOST3410", "ECMQV" or "ECSCHNORR";
     // otherwise EArgumentCryptoException naming what the caller passed.
     static std::string VerifyAlgorithmName(const std::string& algorithm);
+    // New domain parameters of the registry's curve under the identifier, made
+    // afresh on every call. An absent identifier raises
+    // EArgumentNilCryptoException, one the registry does not hold
+    // EArgumentCryptoException.
+    static IECDomainParametersPtr LookupParameters(const IDerObjectIdentifierPtr& publicKeyParamSet);
 
     std::string GetAlgorithmName() const override { return Falgorithm; }
     IDerObjectIdentifierPtr GetPublicKeyParamSet() const override { return FpublicKeyParamSet; }
@@ -30,6 +35,10 @@ class TECKeyParameters : public TAsymmetricKeyParameter, public virtual IECKeyPa
     // Checks in this order: an empty algorithm name, absent parameters
     // (both EArgumentNilCryptoException), then the name itself.
     TECKeyParameters(const std::string& algorithm, const IECDomainParametersPtr& parameters, bool privateKey);
+    // The same with an absent identifier in place of absent parameters; then
+    // the parameters are looked up.
+    TECKeyParameters(const std::string& algorithm, const IDerObjectIdentifierPtr& publicKeyParamSet,
+                     bool privateKey);
 
   private:
     std::string Falgorithm;

@@ -23,6 +23,10 @@ TECPrivateKeyParameters::TECPrivateKeyParameters(const std::string& algorithm, c
                                                  const IECDomainParametersPtr& parameters)
     : TECKeyParameters(algorithm, parameters, true), Fd(CheckedD(d)) {}
 
+TECPrivateKeyParameters::TECPrivateKeyParameters(const std::string& algorithm, const TBigInteger& d,
+                                                 const IDerObjectIdentifierPtr& publicKeyParamSet)
+    : TECKeyParameters(algorithm, publicKeyParamSet, true), Fd(CheckedD(d)) {}
+
 bool TECPrivateKeyParameters::Equals(const IAsymmetricKeyParameterPtr& other) const {
     if (other.get() == static_cast<const IAsymmetricKeyParameter*>(this))
         return true;

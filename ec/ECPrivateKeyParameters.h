@@ -16,6 +16,8 @@ class TECPrivateKeyParameters : public TECKeyParameters, public virtual IECPriva
     TECPrivateKeyParameters(const TBigInteger& d, const IECDomainParametersPtr& parameters);
     TECPrivateKeyParameters(const std::string& algorithm, const TBigInteger& d,
                             const IECDomainParametersPtr& parameters);
+    TECPrivateKeyParameters(const std::string& algorithm, const TBigInteger& d,
+                            const IDerObjectIdentifierPtr& publicKeyParamSet);
 
     TBigInteger GetD() const override { return Fd; }
 

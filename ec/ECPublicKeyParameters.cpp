@@ -26,6 +26,10 @@ TECPublicKeyParameters::TECPublicKeyParameters(const std::string& algorithm, con
                                                const IECDomainParametersPtr& parameters)
     : TECKeyParameters(algorithm, parameters, false), Fq(CheckedNormalizedQ(q)) {}
 
+TECPublicKeyParameters::TECPublicKeyParameters(const std::string& algorithm, const IECPointPtr& q,
+                                               const IDerObjectIdentifierPtr& publicKeyParamSet)
+    : TECKeyParameters(algorithm, publicKeyParamSet, false), Fq(CheckedNormalizedQ(q)) {}
+
 bool TECPublicKeyParameters::Equals(const IAsymmetricKeyParameterPtr& other) const {
     if (other.get() == static_cast<const IAsymmetricKeyParameter*>(this))
         return true;

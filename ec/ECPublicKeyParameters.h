@@ -17,6 +17,8 @@ class TECPublicKeyParameters : public TECKeyParameters, public virtual IECPublic
     TECPublicKeyParameters(const IECPointPtr& q, const IECDomainParametersPtr& parameters);
     TECPublicKeyParameters(const std::string& algorithm, const IECPointPtr& q,
                            const IECDomainParametersPtr& parameters);
+    TECPublicKeyParameters(const std::string& algorithm, const IECPointPtr& q,
+                           const IDerObjectIdentifierPtr& publicKeyParamSet);
 
     IECPointPtr GetQ() const override { return Fq; }
 

@@ -2,10 +2,6 @@
 // constructors keep, what they refuse and in which order they check.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <typeindex>
-#include <typeinfo>
-
 #include "core/SecureRandom.h"
 #include "ec/AsymmetricCipherKeyPair.h"
 #include "ec/ECDomainParameters.h"
@@ -13,6 +9,7 @@
 #include "ec/ECPrivateKeyParameters.h"
 #include "ec/ECPublicKeyParameters.h"
 #include "platform/Exceptions.h"
+#include "tests/ec/Refusals.h"
 #include "tests/ec/TestCurves.h"
 
 namespace qn::test {
@@ -22,28 +19,6 @@ IECDomainParametersPtr DomainOf(const std::string& curveName) {
     const TCurveSpec& spec = TestCurve(curveName);
     const IECCurvePtr curve = CreateCurve(spec);
     return std::make_shared<TECDomainParameters>(curve, BasePoint(curve, spec), Hex(spec.n), Hex(spec.h));
-}
-
-// A refused construction: what the case does, the exception class it must
-// raise and the exact message.
-struct TRefusal {
-    std::string name;
-    std::function<void()> action;
-    std::type_index kind;
-    std::string message;
-};
-
-void ExpectRefusals(const std::vector<TRefusal>& cases) {
-    for (const TRefusal& refusal : cases) {
-        SCOPED_TRACE(refusal.name);
-        try {
-            refusal.action();
-            ADD_FAILURE() << "nothing raised, expected \"" << refusal.message << "\"";
-        } catch (const ECryptoException& e) {
-            EXPECT_EQ(std::type_index(typeid(e)), refusal.kind) << "raised " << typeid(e).name();
-            EXPECT_EQ(e.Message(), refusal.message);
-        }
-    }
 }
 
 const std::type_index Nil = typeid(EArgumentNilCryptoException);
@@ -231,7 +206,7 @@ TEST(KeyGenerationParameters, RefuseMissingPartsAndNoStrength) {
          "Strength Must Be Greater Than Zero But Was Given 0"},
         {"negative strength", [&] { TKeyGenerationParameters(random, -256); }, Argument,
          "Strength Must Be Greater Than Zero But Was Given -256"},
-        {"no domain, no random", [&] { TECKeyGenerationParameters(nullptr, nullptr); }, Nil,
+        {"no domain, no random", [&] { TECKeyGenerationParameters(IECDomainParametersPtr(), nullptr); }, Nil,
          "DomainParameters Cannot be Nil"},
         {"no random", [&] { TECKeyGenerationParameters(domain, nullptr); }, Nil,
          "Random Class Instance Can't Be Nil"},

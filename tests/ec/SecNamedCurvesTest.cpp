@@ -198,5 +198,20 @@ TEST(Secp256k1Parameters, EndomorphismMapsGToLambdaTimesG) {
     EXPECT_TRUE(parameters->GetCurve()->GetEndomorphism()->GetPointMap()->Map(g)->Equals(lambdaG));
 }
 
+// The registry curve's endomorphism splits scalars with these constants:
+// a + b lambda = k (mod n).
+TEST(Secp256k1Parameters, EndomorphismSplitsScalarsModuloTheOrder) {
+    const IX9ECParametersPtr parameters = Secp256k1();
+    const auto glv = std::dynamic_pointer_cast<IGlvEndomorphism>(parameters->GetCurve()->GetEndomorphism());
+    ASSERT_TRUE(glv);
+    const TBigInteger n = parameters->GetN();
+    const TBigInteger lambda = TSecNamedCurves::TSecp256k1Holder::GlvParameters()->GetLambda();
+    for (const TBigInteger& k : {TBigInteger::One(), n.Subtract(TBigInteger::One()), lambda,
+                                 Hex("9d1c0f8a2b7e4f6d5c3b1a09e8f7d6c5b4a39281706f5e4d3c2b1a0918273645")}) {
+        const auto ab = glv->DecomposeScalar(k);
+        EXPECT_EQ(ab[0].Add(ab[1].Multiply(lambda)).Subtract(k).Mod(n).GetSignValue(), 0) << k.ToString(16);
+    }
+}
+
 } // namespace
 } // namespace qn::test

@@ -1,0 +1,132 @@
+#include "ec/ECKeyPairGenerator.h"
+
+#include "core/SecureRandom.h"
+#include "ec/AsymmetricCipherKeyPair.h"
+#include "ec/ECKeyParameters.h"
+#include "ec/ECPrivateKeyParameters.h"
+#include "ec/ECPublicKeyParameters.h"
+#include "ec/FixedPointCombMultiplier.h"
+#include "ec/IECKeyGenerationParameters.h"
+#include "ec/SecNamedCurves.h"
+#include "ec/SecObjectIdentifiers.h"
+#include "ec/X9ObjectIdentifiers.h"
+#include "platform/Exceptions.h"
+#include "platform/Format.h"
+
+namespace qn {
+
+namespace {
+
+std::string CheckedAlgorithm(const std::string& algorithm) {
+    if (algorithm.empty())
+        throw EArgumentNilCryptoException("Algorithm Cannot be Empty");
+    return TECKeyParameters::VerifyAlgorithmName(algorithm);
+}
+
+} // namespace
+
+TECKeyPairGenerator::TECKeyPairGenerator() : TECKeyPairGenerator("EC") {}
+
+TECKeyPairGenerator::TECKeyPairGenerator(const std::string& algorithm)
+    : Falgorithm(CheckedAlgorithm(algorithm)) {}
+
+IDerObjectIdentifierPtr TECKeyPairGenerator::ParameterSetOfStrength(std::int32_t strength) {
+    switch (strength) {
+    case 192:
+        return TX9ObjectIdentifiers::Prime192v1;
+    case 224:
+        return TSecObjectIdentifiers::SecP224r1;
+    case 239:
+        return TX9ObjectIdentifiers::Prime239v1;
+    case 256:
+        return TX9ObjectIdentifiers::Prime256v1;
+    case 384:
+        return TSecObjectIdentifiers::SecP384r1;
+    case 521:
+        return TSecObjectIdentifiers::SecP521r1;
+    default:
+        throw EInvalidParameterCryptoException(Format("Unknown Key Size \"%d\"", strength));
+    }
+}
+
+void TECKeyPairGenerator::Init(const IKeyGenerationParametersPtr& parameters) {
+    if (!parameters)
+        throw EArgumentNilCryptoException("Parameters Cannot be Nil");
+    IDerObjectIdentifierPtr paramSet;
+    IECDomainParametersPtr domain;
+    if (const auto ecParameters = std::dynamic_pointer_cast<IECKeyGenerationParameters>(parameters)) {
+        paramSet = ecParameters->GetPublicKeyParamSet();
+        domain = ecParameters->GetDomainParameters();
+    } else {
+        // A curve the registry does not hold is refused here rather than
+        // surfacing later as domain parameters without a curve.
+        paramSet = ParameterSetOfStrength(parameters->GetStrength());
+        domain = TECKeyParameters::LookupParameters(paramSet);
+    }
+    ISecureRandomPtr random = parameters->GetRandom();
+    if (!random)
+        random = std::make_shared<TSecureRandom>();
+    FpublicKeyParamSet = paramSet;
+    Fparameters = domain;
+    Frandom = random;
+}
+
+std::int32_t TECKeyPairGenerator::NafWeight(const TBigInteger& d) {
+    // 3d xor d has a one bit for every non-zero digit of d's non-adjacent form.
+    if (d.GetSignValue() == 0)
+        return 0;
+    return d.ShiftLeft(1).Add(d).Xor(d).GetBitCount();
+}
+
+TBigInteger TECKeyPairGenerator::DrawPrivateScalar(const TBigInteger& n) {
+    // A scalar with few non-zero NAF digits is rejected: it would make the
+    // key easier to find than a uniform one.
+    const std::int32_t bitLength = n.GetBitLength();
+    const std::int32_t minWeight = bitLength >> 2;
+    for (;;) {
+        TBigInteger d(bitLength, *Frandom);
+        if (d.CompareTo(TBigInteger::Two()) < 0 || d.CompareTo(n) >= 0)
+            continue;
+        if (NafWeight(d) < minWeight)
+            continue;
+        return d;
+    }
+}
+
+IAsymmetricCipherKeyPairPtr TECKeyPairGenerator::GenerateKeyPair() {
+    if (!Fparameters || !Frandom)
+        throw EInvalidOperationCryptoException("EC Key Pair Generator Not Initialised: Call Init First");
+    const TBigInteger d = DrawPrivateScalar(Fparameters->GetN());
+    const IECPointPtr q = CreateBasePointMultiplier()->Multiply(Fparameters->GetG(), d);
+    // The private key is made first.
+    IAsymmetricKeyParameterPtr privateKey, publicKey;
+    if (FpublicKeyParamSet) {
+        privateKey = std::make_shared<TECPrivateKeyParameters>(Falgorithm, d, FpublicKeyParamSet);
+        publicKey = std::make_shared<TECPublicKeyParameters>(Falgorithm, q, FpublicKeyParamSet);
+    } else {
+        privateKey = std::make_shared<TECPrivateKeyParameters>(Falgorithm, d, Fparameters);
+        publicKey = std::make_shared<TECPublicKeyParameters>(Falgorithm, q, Fparameters);
+    }
+    return std::make_shared<TAsymmetricCipherKeyPair>(publicKey, privateKey);
+}
+
+IECMultiplierPtr TECKeyPairGenerator::CreateBasePointMultiplier() {
+    return std::make_shared<TFixedPointCombMultiplier>();
+}
+
+IX9ECParametersPtr TECKeyPairGenerator::FindECCurveByOid(const IDerObjectIdentifierPtr& oid) {
+    return TSecNamedCurves::GetByOid(oid);
+}
+
+IECPublicKeyParametersPtr
+TECKeyPairGenerator::GetCorrespondingPublicKey(const IECPrivateKeyParametersPtr& privKey) {
+    if (!privKey)
+        throw EArgumentNilCryptoException("PrivKey Cannot be Nil");
+    const IECDomainParametersPtr ec = privKey->GetParameters();
+    const IECPointPtr q = TFixedPointCombMultiplier().Multiply(ec->GetG(), privKey->GetD());
+    if (const IDerObjectIdentifierPtr paramSet = privKey->GetPublicKeyParamSet())
+        return std::make_shared<TECPublicKeyParameters>(privKey->GetAlgorithmName(), q, paramSet);
+    return std::make_shared<TECPublicKeyParameters>(privKey->GetAlgorithmName(), q, ec);
+}
+
+} // namespace qn
