@@ -2,9 +2,16 @@
 
 #include <string.h>
 
+#include <cassert>
+
 #include "app/Base58.h"
 #include "app/CoinTable.h"
 #include "core/HashFactory.h"
+#include "core/SecureRandom.h"
+#include "ec/ECDomainParameters.h"
+#include "ec/ECKeyGenerationParameters.h"
+#include "ec/ECKeyPairGenerator.h"
+#include "ec/SecNamedCurves.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
 
@@ -108,12 +115,25 @@ TWallet GenerateWallet(int coin, const TKeyPairSource& drawKeyPair) {
     }
 }
 
-TWallet GenerateFreshWallet(int coin) {
+TWallet GenerateWallet(int coin, const ISecureRandomPtr& random) {
     Coin(coin);
-    // Key pairs come only from the secp256k1 key-pair generator over a fresh
-    // secure random generator; until the program has both, it makes no wallet.
-    throw ENotImplementedCryptoException(
-        "No wallet was generated: this build has no secp256k1 key-pair generator yet");
+    const IX9ECParametersPtr curve = TSecNamedCurves::GetByName("secp256k1");
+    const auto domain = std::make_shared<TECDomainParameters>(curve->GetCurve(), curve->GetG(), curve->GetN(),
+                                                              curve->GetH(), curve->GetSeed());
+    const auto generator = std::make_shared<TECKeyPairGenerator>("ECDSA");
+    generator->Init(std::make_shared<TECKeyGenerationParameters>(domain, random));
+    return GenerateWallet(coin, [&generator] {
+        const IAsymmetricCipherKeyPairPtr pair = generator->GenerateKeyPair();
+        const auto privateKey = std::dynamic_pointer_cast<IECPrivateKeyParameters>(pair->GetPrivate());
+        const auto publicKey = std::dynamic_pointer_cast<IECPublicKeyParameters>(pair->GetPublic());
+        assert(privateKey && publicKey && "the EC generator makes EC keys");
+        return TDrawnKeyPair{privateKey->GetD().ToByteArray(),
+                             publicKey->GetQ()->Normalize()->GetEncoded(true)};
+    });
+}
+
+TWallet GenerateFreshWallet(int coin) {
+    return GenerateWallet(coin, std::make_shared<TSecureRandom>());
 }
 
 } // namespace qn

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "app/Wallet.h"
+#include "core/ISecureRandom.h"
 #include "platform/Types.h"
 
 namespace qn {
@@ -45,9 +46,13 @@ using TKeyPairSource = std::function<TDrawnKeyPair()>;
 // each passes with a chance of about one in four.
 TWallet GenerateWallet(int coin, const TKeyPairSource& drawKeyPair);
 
-// The window's generation: a wallet for the coin from a fresh secure random
-// generator. Raises when no wallet can be made; it never hands out keys from a
-// weaker source.
+// A wallet for the coin from key pairs of the secp256k1 key-pair generator
+// ("ECDSA", the named curve's parameters) drawing from random. Whatever the
+// random source raises passes through; nothing is made up in its place.
+TWallet GenerateWallet(int coin, const ISecureRandomPtr& random);
+
+// The window's generation: a wallet for the coin from a new secure random
+// generator, seeded afresh for this wallet.
 TWallet GenerateFreshWallet(int coin);
 
 } // namespace qn

@@ -1,5 +1,7 @@
 // Key-pair generation on secp256k1: our generator beside libsecp256k1's key
 // creation, each with its own random draws and the compressed public key.
+// Then one whole wallet (coin 0) beside the same wallet made with libsecp256k1
+// and OpenSSL's digests.
 #include <benchmark/benchmark.h>
 #include <secp256k1.h>
 #include <sys/random.h>
@@ -8,27 +10,26 @@
 #include <memory>
 #include <stdexcept>
 
-#include "core/CoreModules.h"
+#include <openssl/evp.h>
+
+#include <string>
+
+#include "app/ProgramModules.h"
+#include "app/WalletGeneration.h"
 #include "core/SecureRandom.h"
 #include "ec/ECDomainParameters.h"
 #include "ec/ECKeyGenerationParameters.h"
 #include "ec/ECKeyPairGenerator.h"
-#include "ec/EcModules.h"
 #include "ec/IECPublicKeyParameters.h"
 #include "ec/SecNamedCurves.h"
 #include "platform/ModuleSequence.h"
 
 namespace {
 
-// The program's start-up (random chain, named curves) once for the whole
-// benchmark run, finalised at exit.
+// The program's start-up (random chain, named curves, Base58) once for the
+// whole benchmark run, finalised at exit.
 void StartModules() {
-    static qn::TModuleSequence modules = [] {
-        qn::TModuleSequence sequence;
-        qn::AddCoreModules(sequence);
-        qn::AddEcModules(sequence);
-        return sequence;
-    }();
+    static qn::TModuleSequence modules = qn::ProgramModules();
     static qn::TModuleScope scope(modules);
 }
 
@@ -74,5 +75,79 @@ void BM_GenerateKeyPair_anchor(benchmark::State& state) {
     secp256k1_context_destroy(context);
 }
 BENCHMARK(BM_GenerateKeyPair_anchor)->Name("BM_GenerateKeyPair/anchor")->Unit(benchmark::kMicrosecond);
+
+void BM_WalletGeneration_ours(benchmark::State& state) {
+    StartModules();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qn::GenerateFreshWallet(0));
+}
+BENCHMARK(BM_WalletGeneration_ours)->Name("BM_WalletGeneration/ours")->Unit(benchmark::kMicrosecond);
+
+using TDigest = std::basic_string<unsigned char>;
+
+TDigest Digest(const EVP_MD* md, const TDigest& bytes) {
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!EVP_Digest(bytes.data(), bytes.size(), out, &length, md, nullptr))
+        throw std::runtime_error("EVP_Digest failed");
+    return TDigest(out, length);
+}
+
+// Base58Check over the Bitcoin alphabet, by repeated division.
+std::string Base58Check(TDigest bytes) {
+    static const char alphabet[] = "123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz";
+    bytes += Digest(EVP_sha256(), Digest(EVP_sha256(), bytes)).substr(0, 4);
+    std::string text;
+    for (std::size_t start = 0; start < bytes.size();) {
+        unsigned remainder = 0;
+        for (std::size_t i = start; i < bytes.size(); ++i) {
+            const unsigned value = remainder * 256 + bytes[i];
+            bytes[i] = static_cast<unsigned char>(value / 58);
+            remainder = value % 58;
+        }
+        text.insert(text.begin(), alphabet[remainder]);
+        while (start < bytes.size() && bytes[start] == 0)
+            ++start;
+    }
+    return text;
+}
+
+// The same wallet: two keys redrawn until both lie in [2^247, 2^255), the
+// address of version 0x00, hash of public key 1 and public key 2, and the two
+// keys in wallet import form.
+void BM_WalletGeneration_anchor(benchmark::State& state) {
+    secp256k1_context* context = secp256k1_context_create(SECP256K1_CONTEXT_SIGN);
+    for (auto _ : state) {
+        std::array<unsigned char, 32> secrets[2];
+        std::array<unsigned char, 33> publicKeys[2];
+        bool fit = false;
+        while (!fit) {
+            fit = true;
+            for (int i = 0; i < 2; ++i) {
+                std::array<unsigned char, 32>& secret = secrets[i];
+                do {
+                    if (getrandom(secret.data(), secret.size(), 0) != ssize_t(secret.size()))
+                        throw std::runtime_error("getrandom failed");
+                } while (!secp256k1_ec_seckey_verify(context, secret.data()));
+                secp256k1_pubkey point;
+                if (!secp256k1_ec_pubkey_create(context, &point, secret.data()))
+                    throw std::runtime_error("secp256k1_ec_pubkey_create failed");
+                std::size_t length = publicKeys[i].size();
+                secp256k1_ec_pubkey_serialize(context, publicKeys[i].data(), &length, &point,
+                                              SECP256K1_EC_COMPRESSED);
+                fit = fit && secret[0] <= 0x7F && (secret[0] != 0 || secret[1] >= 0x80);
+            }
+        }
+        const TDigest key1(publicKeys[0].begin(), publicKeys[0].end());
+        const TDigest key2(publicKeys[1].begin(), publicKeys[1].end());
+        const TDigest address = TDigest(1, 0x00) + Digest(EVP_ripemd160(), Digest(EVP_sha256(), key1)) + key2;
+        benchmark::DoNotOptimize(Base58Check(address));
+        for (const auto& secret : secrets)
+            benchmark::DoNotOptimize(
+                Base58Check(TDigest(1, 0x80) + TDigest(secret.begin(), secret.end()) + TDigest(1, 0x01)));
+    }
+    secp256k1_context_destroy(context);
+}
+BENCHMARK(BM_WalletGeneration_anchor)->Name("BM_WalletGeneration/anchor")->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -245,14 +245,22 @@ TEST_F(MainFormTest, FailedStartUpLeavesTheFieldsEmpty) {
     EXPECT_EQ(errors.size(), 2u);
 }
 
-// Until key pairs can be generated, the program's own generation refuses
-// instead of showing keys of any other origin.
-TEST_F(MainFormTest, ProgramGenerationReportsThatItCannotMakeKeys) {
+// The program's own generation: a wallet of coin 0 at start-up, a new one on
+// every click.
+TEST_F(MainFormTest, ProgramGenerationFillsTheFieldsWithFreshWallets) {
     TMainForm form(GenerateFreshWallet, [this](const QString& message) { errors.push_back(message); });
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(errors[0].contains("key-pair generator")) << errors[0].toStdString();
-    EXPECT_FALSE(form.Wallet());
-    EXPECT_EQ(Fields(form), (std::vector<QString>{"", "", ""}));
+    EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+    ASSERT_TRUE(form.Wallet());
+    EXPECT_EQ(form.Wallet()->coin, 0);
+    const auto first = Fields(form);
+    EXPECT_TRUE(first[0].startsWith('1')) << first[0].toStdString();
+    EXPECT_FALSE(first[1].isEmpty());
+    EXPECT_FALSE(first[2].isEmpty());
+    Control<QPushButton>(form, "BitBtn1")->click();
+    const auto second = Fields(form);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_NE(second[i], first[i]) << "field " << i;
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(MainFormTest, EditingTheCaptionKeepsTheKeys) {

@@ -3,12 +3,15 @@
 #include <secp256k1.h>
 
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "app/WalletGeneration.h"
 #include "platform/Exceptions.h"
+#include "tests/app/ExampleWallets.h"
 #include "tests/support/Python.h"
+#include "tests/support/ScriptedSecureRandom.h"
 
 namespace qn {
 namespace {
@@ -77,7 +80,10 @@ TEST(EncodeWalletTest, GivesTheKnownWalletsOfFixedScalars) {
 // Decodes every text of a wallet with python3 (hashlib and its own Base58)
 // and checks checksum, version and prefix bytes, the compressed-key marker,
 // the scalar, RIPEMD-160(SHA-256(public key 1)) and, for the Hollowmark
-// coins, the embedded public key 2. Prints the first faults it finds.
+// coins, the embedded public key 2. Prints the first faults it finds. A line
+// may give "-" for the scalars and public keys: they are then read from the
+// key texts (and must lie in [2^247, 2^255)) and the public keys computed by
+// python3's own affine secp256k1 arithmetic.
 const char* const PythonWalletCheck = R"(
 import hashlib, sys
 faults = 0
@@ -100,10 +106,38 @@ def body(text, what, line):
     if hashlib.sha256(hashlib.sha256(payload).digest()).digest()[:4] != checksum:
         fault('bad checksum of', what, 'in', line)
     return payload
+P = 2**256 - 2**32 - 977
+G = (0x79BE667EF9DCBBAC55A06295CE870B07029BFCDB2DCE28D959F2815B16F81798,
+     0x483ADA7726A3C4655DA4FBFC0E1108A8FD17B448A68554199C47D08FFB10D4B8)
+def add(a, b):
+    if a is None: return b
+    if b is None: return a
+    if a[0] == b[0] and (a[1] + b[1]) % P == 0: return None
+    if a == b: s = 3 * a[0] * a[0] * pow(2 * a[1], P - 2, P)
+    else: s = (b[1] - a[1]) * pow(b[0] - a[0], P - 2, P)
+    x = (s * s - a[0] - b[0]) % P
+    return (x, (s * (a[0] - x) - a[1]) % P)
+def compressed(d):
+    q, a = None, G
+    while d:
+        if d & 1: q = add(q, a)
+        a, d = add(a, a), d >> 1
+    return (bytes([2 + (q[1] & 1)]) + q[0].to_bytes(32, 'big')).hex()
+def scalar_of(key, line):
+    d = body(key, 'key', line)[1:33]
+    if not 2**247 <= int.from_bytes(d, 'big') < 2**255:
+        fault('scalar outside [2^247, 2^255):', line)
+    return d.hex()
 for line in sys.stdin:
     coin, d1, d2, p1, p2, address, key1, key2 = line.split()
     coin = int(coin)
     version, prefix = BYTES[coin]
+    if d1 == '-':
+        d1 = scalar_of(key1, line)
+        p1 = compressed(int(d1, 16))
+        if coin < 2:
+            d2 = scalar_of(key2, line)
+            p2 = compressed(int(d2, 16))
     hash160 = hashlib.new('ripemd160', hashlib.sha256(bytes.fromhex(p1)).digest()).digest()
     expected = bytes([version]) + hash160 + (bytes.fromhex(p2) if coin < 2 else b'')
     if body(address, 'address', line) != expected:
@@ -181,6 +215,51 @@ TEST(GenerateWalletTest, RedrawsBothPairsUntilBothScalarsTakeThirtyTwoBytes) {
     EXPECT_EQ(draws, 8u);
     EXPECT_EQ(wallet, EncodeWallet(0, KeysOf(d1, d2)));
     EXPECT_EQ(wallet.key2, "KwdMAjGmerYanjeui5SHS7JkmpZvVipYvB2LJGU1ZxJwYvP98617");
+}
+
+// The whole chain from the random source: each 32-byte block the key-pair
+// generator draws becomes a private scalar.
+TEST(GenerateWalletTest, ScriptedDrawsGiveTheKnownWallets) {
+    const TBytes d1 = FromHex("18e14a7b6a307f426a94f8114701e7c8e774e7f9a47e2c2035db29a206321725");
+    const TBytes d2 = FromHex("0c28fca386c7a227600b2fe50b7cae11ec86d3bf1fbe471be89827e19d72aa1d");
+    for (const TWallet& expected : test::ExampleWallets) {
+        const auto random = std::make_shared<test::TScriptedSecureRandom>(std::vector<TBytes>{d1, d2});
+        EXPECT_EQ(GenerateWallet(expected.coin, random), expected) << "coin " << expected.coin;
+        EXPECT_EQ(random->Requests(), (std::vector<std::size_t>{32, 32})) << "coin " << expected.coin;
+    }
+}
+
+// Valid private keys whose signed form is not 32 bytes: 0x8555...55 has 256
+// bits (a zero sign byte in front: 33 bytes), 0x0055...55 has 247 bits (31
+// bytes). The key-pair generator accepts both; the wallet draws both pairs
+// again.
+TEST(GenerateWalletTest, ScalarsOutsideThirtyTwoSignedBytesAreDrawnAgain) {
+    const TBytes d1 = FromHex("18e14a7b6a307f426a94f8114701e7c8e774e7f9a47e2c2035db29a206321725");
+    const TBytes d2 = FromHex("0c28fca386c7a227600b2fe50b7cae11ec86d3bf1fbe471be89827e19d72aa1d");
+    TBytes wide(32, 0x55), narrow(32, 0x55);
+    wide[0] = 0x85;
+    narrow[0] = 0x00;
+    const auto random =
+        std::make_shared<test::TScriptedSecureRandom>(std::vector<TBytes>{wide, d2, d1, narrow, d1, d2});
+    EXPECT_EQ(GenerateWallet(0, random), test::ExampleWallets[0]);
+    EXPECT_EQ(random->Remaining(), 0u);
+}
+
+// Wallets of the program's own generation (fresh secure random generators),
+// checked text by text by python3 alone.
+TEST(GenerateWalletTest, FreshWalletsOfEveryCoinBelongToTheirKeys) {
+    std::ostringstream lines;
+    std::set<std::string> keys;
+    for (int round = 0; round < 5; ++round) {
+        for (int coin = 0; coin < 4; ++coin) {
+            const TWallet wallet = GenerateFreshWallet(coin);
+            EXPECT_EQ(wallet.coin, coin);
+            EXPECT_TRUE(keys.insert(wallet.key1).second) << "a key came twice";
+            lines << coin << " - - - - " << wallet.address << ' ' << wallet.key1 << ' '
+                  << (wallet.key2.empty() ? "-" : wallet.key2) << '\n';
+        }
+    }
+    EXPECT_EQ(test::RunPython(PythonWalletCheck, lines.str()), "");
 }
 
 TEST(GenerateWalletTest, AFailingSourceRaisesThrough) {

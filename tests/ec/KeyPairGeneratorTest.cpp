@@ -18,7 +18,7 @@
 #include "ec/X9ObjectIdentifiers.h"
 #include "platform/Exceptions.h"
 #include "tests/ec/Refusals.h"
-#include "tests/ec/ScriptedSecureRandom.h"
+#include "tests/support/ScriptedSecureRandom.h"
 #include "tests/ec/Secp256k1Reference.h"
 #include "tests/ec/TestCurves.h"
 #include "tests/support/Python.h"
