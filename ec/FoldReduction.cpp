@@ -15,7 +15,7 @@ using TWide = unsigned __int128;
 // compiler unrolls the short loops of the common sizes (secp256k1: N = 4).
 
 // The magnitude (at most 2 N words) as N little-endian 64-bit limbs.
-template <std::size_t N> void Load(const TMagnitude& x, TLimb* out) {
+template <std::size_t N> void LoadLimbs(const TMagnitude& x, TLimb* out) {
     const std::size_t words = x.size();
     assert(words <= 2 * N);
     std::fill_n(out, N, TLimb{0});
@@ -115,7 +115,7 @@ template <std::size_t N> void Fold(const TLimb* t, std::size_t len, TLimb r, con
 
 // The value of N little-endian limbs, written straight into its magnitude
 // (most significant word first, no leading zero word).
-template <std::size_t N> TBigInteger ToBigInteger(const TLimb* t) {
+template <std::size_t N> TBigInteger LimbsToBigInteger(const TLimb* t) {
     std::size_t top = N;
     while (top > 0 && t[top - 1] == 0)
         --top;
@@ -132,7 +132,7 @@ template <std::size_t N> TBigInteger ToBigInteger(const TLimb* t) {
 }
 
 // Calls action with the limb count as a compile-time constant.
-template <typename TAction> TBigInteger WithLimbCount(std::size_t limbs, TAction&& action) {
+template <typename TAction> auto WithLimbCount(std::size_t limbs, TAction&& action) {
     switch (limbs) {
     case 2:
         return action(std::integral_constant<std::size_t, 2>{});
@@ -163,23 +163,72 @@ bool TFoldReduction::Serves(const TBigInteger& q, const TBigInteger& r) {
 TFoldReduction::TFoldReduction(const TBigInteger& q, const TBigInteger& r)
     : Flimbs(std::size_t(q.GetBitLength()) / 64), Fr(0) {
     assert(Serves(q, r));
-    Load<MaxLimbs>(q.GetMagnitude(), Fq.data());
+    LoadLimbs<MaxLimbs>(q.GetMagnitude(), Fq.data());
     TLimb rLimbs[MaxLimbs];
-    Load<MaxLimbs>(r.GetMagnitude(), rLimbs);
+    LoadLimbs<MaxLimbs>(r.GetMagnitude(), rLimbs);
     Fr = rLimbs[0];
 }
 
-TBigInteger TFoldReduction::Multiply(const TMagnitude& x, const TMagnitude& y) const {
-    assert(TakesOperand(x.size()) && TakesOperand(y.size()));
-    return WithLimbCount(Flimbs, [&](auto limbs) {
-        constexpr std::size_t N = decltype(limbs)::value;
-        TLimb a[N], b[N], t[2 * N], result[N];
-        Load<N>(x, a);
-        Load<N>(y, b);
-        MultiplyLimbs<N>(a, b, t);
-        Fold<N>(t, 2 * N, Fr, Fq.data(), result);
-        return ToBigInteger<N>(result);
+void TFoldReduction::Load(const TMagnitude& x, TLimbs& out) const {
+    assert(TakesOperand(x.size()));
+    WithLimbCount(Flimbs, [&](auto limbs) {
+        LoadLimbs<decltype(limbs)::value>(x, out.data());
+        return 0;
     });
+}
+
+TBigInteger TFoldReduction::ToBigInteger(const TLimbs& x) const {
+    return WithLimbCount(Flimbs,
+                         [&](auto limbs) { return LimbsToBigInteger<decltype(limbs)::value>(x.data()); });
+}
+
+bool TFoldReduction::IsZero(const TLimbs& x) const {
+    return std::all_of(x.begin(), x.begin() + std::ptrdiff_t(Flimbs), [](TLimb limb) { return limb == 0; });
+}
+
+void TFoldReduction::Multiply(const TLimbs& x, const TLimbs& y, TLimbs& z) const {
+    WithLimbCount(Flimbs, [&](auto limbs) {
+        constexpr std::size_t N = decltype(limbs)::value;
+        TLimb t[2 * N];
+        MultiplyLimbs<N>(x.data(), y.data(), t);
+        Fold<N>(t, 2 * N, Fr, Fq.data(), z.data());
+        return 0;
+    });
+}
+
+// q > 2^(64 n - 1), so x + y < 2 q needs at most one subtraction of q; a carry
+// out of the top limb means the sum is above q for sure.
+void TFoldReduction::Add(const TLimbs& x, const TLimbs& y, TLimbs& z) const {
+    WithLimbCount(Flimbs, [&](auto limbs) {
+        constexpr std::size_t N = decltype(limbs)::value;
+        if (AddLimbs<N>(x.data(), y.data(), z.data()) != 0)
+            SubtractLimbs<N>(z.data(), Fq.data(), z.data());
+        else
+            SubtractQOnce<N>(z.data(), Fq.data());
+        return 0;
+    });
+}
+
+void TFoldReduction::Subtract(const TLimbs& x, const TLimbs& y, TLimbs& z) const {
+    WithLimbCount(Flimbs, [&](auto limbs) {
+        constexpr std::size_t N = decltype(limbs)::value;
+        if (SubtractLimbs<N>(x.data(), y.data(), z.data()) != 0)
+            AddLimbs<N>(z.data(), Fq.data(), z.data());
+        return 0;
+    });
+}
+
+TBigInteger TFoldReduction::OnMagnitudes(TLimbOperation operation, const TMagnitude& x,
+                                         const TMagnitude& y) const {
+    TLimbs a, b;
+    Load(x, a);
+    Load(y, b);
+    (this->*operation)(a, b, a);
+    return ToBigInteger(a);
+}
+
+TBigInteger TFoldReduction::Multiply(const TMagnitude& x, const TMagnitude& y) const {
+    return OnMagnitudes(&TFoldReduction::Multiply, x, y);
 }
 
 TBigInteger TFoldReduction::Reduce(const TMagnitude& x) const {
@@ -187,38 +236,18 @@ TBigInteger TFoldReduction::Reduce(const TMagnitude& x) const {
     return WithLimbCount(Flimbs, [&](auto limbs) {
         constexpr std::size_t N = decltype(limbs)::value;
         TLimb t[2 * N + 1], result[N];
-        Load<2 * N + 1>(x, t);
+        LoadLimbs<2 * N + 1>(x, t);
         Fold<N>(t, 2 * N + 1, Fr, Fq.data(), result);
-        return ToBigInteger<N>(result);
+        return LimbsToBigInteger<N>(result);
     });
 }
 
-// q > 2^(64 n - 1), so x + y < 2 q needs at most one subtraction of q; a carry
-// out of the top limb means the sum is above q for sure.
 TBigInteger TFoldReduction::Add(const TMagnitude& x, const TMagnitude& y) const {
-    return WithLimbCount(Flimbs, [&](auto limbs) {
-        constexpr std::size_t N = decltype(limbs)::value;
-        TLimb a[N], b[N], sum[N];
-        Load<N>(x, a);
-        Load<N>(y, b);
-        if (AddLimbs<N>(a, b, sum) != 0)
-            SubtractLimbs<N>(sum, Fq.data(), sum);
-        else
-            SubtractQOnce<N>(sum, Fq.data());
-        return ToBigInteger<N>(sum);
-    });
+    return OnMagnitudes(&TFoldReduction::Add, x, y);
 }
 
 TBigInteger TFoldReduction::Subtract(const TMagnitude& x, const TMagnitude& y) const {
-    return WithLimbCount(Flimbs, [&](auto limbs) {
-        constexpr std::size_t N = decltype(limbs)::value;
-        TLimb a[N], b[N], difference[N];
-        Load<N>(x, a);
-        Load<N>(y, b);
-        if (SubtractLimbs<N>(a, b, difference) != 0)
-            AddLimbs<N>(difference, Fq.data(), difference);
-        return ToBigInteger<N>(difference);
-    });
+    return OnMagnitudes(&TFoldReduction::Subtract, x, y);
 }
 
 } // namespace qn

@@ -33,6 +33,20 @@ class TFoldReduction {
     bool TakesReduce(std::size_t words) const { return words <= 4 * Flimbs + 2; }
     bool TakesOperand(std::size_t words) const { return words <= 2 * Flimbs; }
 
+    // A value in little-endian 64-bit limbs, for a run of operations that
+    // keeps its intermediate values on the stack; the first n limbs are used.
+    using TLimbs = std::array<std::uint64_t, MaxLimbs>;
+
+    // x (at most 2 n words) as limbs, and back.
+    void Load(const TMagnitude& x, TLimbs& out) const;
+    TBigInteger ToBigInteger(const TLimbs& x) const;
+    bool IsZero(const TLimbs& x) const;
+    // z := x * y, x + y or x - y mod q; x and y below q, except that Multiply
+    // takes any n-limb values. z may be x or y.
+    void Multiply(const TLimbs& x, const TLimbs& y, TLimbs& z) const;
+    void Add(const TLimbs& x, const TLimbs& y, TLimbs& z) const;
+    void Subtract(const TLimbs& x, const TLimbs& y, TLimbs& z) const;
+
     // x * y mod q for non-negative x and y that TakesOperand accepts.
     TBigInteger Multiply(const TMagnitude& x, const TMagnitude& y) const;
     // |x| mod q.
@@ -43,6 +57,10 @@ class TFoldReduction {
 
   private:
     using TLimb = std::uint64_t;
+    using TLimbOperation = void (TFoldReduction::*)(const TLimbs&, const TLimbs&, TLimbs&) const;
+
+    // operation on x and y as limbs, the result as a big integer.
+    TBigInteger OnMagnitudes(TLimbOperation operation, const TMagnitude& x, const TMagnitude& y) const;
 
     std::size_t Flimbs;               // n
     TLimb Fr;                         // r

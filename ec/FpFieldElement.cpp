@@ -125,6 +125,10 @@ TBigInteger TFpFieldElement::GetQ() const {
     return Q();
 }
 
+const TFoldReduction* TFpFieldElement::GetFoldReduction() const {
+    return FField->fold ? &*FField->fold : nullptr;
+}
+
 IECFieldElementPtr TFpFieldElement::Wrap(TBigInteger value) const {
     return std::make_shared<TFpFieldElement>(TResultKey(), FField, std::move(value));
 }

@@ -4,6 +4,8 @@
 
 namespace qn {
 
+class TFoldReduction;
+
 // An element x of the prime field GF(q), with the residue r that speeds up
 // reduction for moduli of special shapes (see CalculateResidue):
 // - r > 0: q = 2^n - r with the top 64 bits of q all ones; products fold the
@@ -67,6 +69,12 @@ class TFpFieldElement : public TECFieldElement, public virtual IFpFieldElement {
     TBigInteger ModMult(const TBigInteger& x1, const TBigInteger& x2) const override;
     TBigInteger ModReduce(const TBigInteger& x) const override;
     TBigInteger ModSubtract(const TBigInteger& x1, const TBigInteger& x2) const override;
+
+    // The limb arithmetic of this field, or null when its modulus has not the
+    // shape for it (see TFoldReduction). Lives as long as this element.
+    const TFoldReduction* GetFoldReduction() const;
+    // The element of this field with the value x, 0 <= x < q.
+    IECFieldElementPtr NewElement(TBigInteger x) const { return Wrap(std::move(x)); }
 
     // True for the same element, or when both q and the value are equal. Not
     // the interface's Equals, which compares values only.

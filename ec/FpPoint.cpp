@@ -1,5 +1,10 @@
 #include "ec/FpPoint.h"
 
+#include <initializer_list>
+#include <utility>
+
+#include "ec/FoldReduction.h"
+#include "ec/FpFieldElement.h"
 #include "platform/Exceptions.h"
 
 namespace qn {
@@ -19,6 +24,75 @@ IECFieldElementPtr FirstZOf(const IECPointPtr& p) {
 // a = -3 that is a multiplication by 3.
 bool NegationIsShorter(const IECFieldElementPtr& a, const IECFieldElementPtr& aNeg) {
     return aNeg->GetBitLength() < a->GetBitLength();
+}
+
+// The element x as a TFpFieldElement of a field with limb arithmetic
+// (TFoldReduction), or null.
+const TFpFieldElement* LimbField(const IECFieldElementPtr& x) {
+    const auto* field = dynamic_cast<const TFpFieldElement*>(x.get());
+    return field && field->GetFoldReduction() ? field : nullptr;
+}
+
+// Each element's value into its limbs; false when one is too long to be an
+// element of the field.
+bool LoadLimbs(
+    const TFoldReduction& fold,
+    std::initializer_list<std::pair<const IECFieldElementPtr*, TFoldReduction::TLimbs*>> elements) {
+    for (const auto& [element, limbs] : elements) {
+        const TBigInteger value = (*element)->ToBigInteger();
+        if (!fold.TakesOperand(value.GetMagnitude().size()))
+            return false;
+        fold.Load(value.GetMagnitude(), *limbs);
+    }
+    return true;
+}
+
+enum class TLimbDoubling { NotServed, Infinity, Done };
+
+// TimesPow2's loop of e Jacobian-modified doublings on the limbs of the field's
+// TFoldReduction (secp256k1's field): the same formulas on the same values as
+// the loop on field elements, without a new element for every intermediate
+// value. x, y, z and w are replaced by the coordinates of 2^e times the point;
+// nothing is done when the field has no limb arithmetic.
+TLimbDoubling DoubleOnLimbs(IECFieldElementPtr& x, IECFieldElementPtr& y, IECFieldElementPtr& z,
+                            IECFieldElementPtr& w, std::int32_t e) {
+    const TFpFieldElement* field = LimbField(x);
+    TFoldReduction::TLimbs x1, y1, z1, w1;
+    if (!field || !LoadLimbs(*field->GetFoldReduction(), {{&x, &x1}, {&y, &y1}, {&z, &z1}, {&w, &w1}}))
+        return TLimbDoubling::NotServed;
+    const TFoldReduction* fold = field->GetFoldReduction();
+
+    TFoldReduction::TLimbs m, twoY1, twoY1Squared, s, eightT, t;
+    for (std::int32_t i = 0; i < e; ++i) {
+        if (fold->IsZero(y1))
+            return TLimbDoubling::Infinity;
+        fold->Multiply(x1, x1, t); // m = 3 x1^2
+        fold->Add(t, t, m);
+        fold->Add(m, t, m);
+        fold->Add(y1, y1, twoY1);
+        fold->Multiply(twoY1, y1, twoY1Squared);
+        fold->Multiply(x1, twoY1Squared, t); // s = 2 x1 twoY1Squared
+        fold->Add(t, t, s);
+        fold->Multiply(twoY1Squared, twoY1Squared, t); // eightT = 2 twoY1Squared^2
+        fold->Add(t, t, eightT);
+        if (!fold->IsZero(w1)) {
+            fold->Add(m, w1, m);
+            fold->Multiply(eightT, w1, t);
+            fold->Add(t, t, w1);
+        }
+        fold->Multiply(m, m, t); // x1 = m^2 - 2 s
+        fold->Subtract(t, s, t);
+        fold->Subtract(t, s, x1);
+        fold->Subtract(s, x1, t); // y1 = m (s - x1) - eightT
+        fold->Multiply(m, t, t);
+        fold->Subtract(t, eightT, y1);
+        fold->Multiply(twoY1, z1, z1);
+    }
+    x = field->NewElement(fold->ToBigInteger(x1));
+    y = field->NewElement(fold->ToBigInteger(y1));
+    z = field->NewElement(fold->ToBigInteger(z1));
+    w = field->NewElement(fold->ToBigInteger(w1));
+    return TLimbDoubling::Done;
 }
 
 } // namespace
@@ -364,6 +438,8 @@ IECPointPtr TFpPoint::TwicePlus(const IECPointPtr& b) {
     case IECCurve::COORD_AFFINE:
         return TwicePlusAffine(curve, b);
     case IECCurve::COORD_JACOBIAN_MODIFIED:
+        if (const IECPointPtr sum = TwicePlusOnLimbs(curve, b))
+            return sum;
         return TwiceModified(false)->Add(b);
     default:
         return Twice()->Add(b);
@@ -373,6 +449,73 @@ IECPointPtr TFpPoint::TwicePlus(const IECPointPtr& b) {
 // 2P + Q with one inversion: the two slopes of the doubling-then-addition are
 // both expressed over the single denominator D = d * dx, where
 // d = dx^2 (2 x1 + x2) - dy^2.
+// TwiceModified(false)->Add(b) for a normalized b on the limbs of the field's
+// TFoldReduction: the formulas of the doubling and of AddJacobian's general
+// case, on the same values, without a new element for every intermediate
+// value. Null, for the general path to take over, when the field has no limb
+// arithmetic, b is not normalized, or the sum is a special case (2P = b or
+// 2P = -b).
+IECPointPtr TFpPoint::TwicePlusOnLimbs(const IECCurvePtr& curve, const IECPointPtr& b) {
+    const TFpFieldElement* field = LimbField(Fm_x);
+    if (!field || !b->IsNormalized())
+        return nullptr;
+    const TFoldReduction* fold = field->GetFoldReduction();
+    TFoldReduction::TLimbs x1, y1, z1, w1, x2, y2;
+    const IECFieldElementPtr z = FirstZ(), w = GetModifiedW(), bx = b->GetRawX(), by = b->GetRawY();
+    if (!LoadLimbs(*fold, {{&Fm_x, &x1}, {&Fm_y, &y1}, {&z, &z1}, {&w, &w1}, {&bx, &x2}, {&by, &y2}}))
+        return nullptr;
+
+    // The doubling (X, Y, Z) = 2 this, as TwiceModified computes it.
+    TFoldReduction::TLimbs m, twoY1, twoY1Squared, s, eightT, t, bigX, bigY, bigZ;
+    fold->Multiply(x1, x1, t);
+    fold->Add(t, t, m);
+    fold->Add(m, t, m);
+    fold->Add(m, w1, m);
+    fold->Add(y1, y1, twoY1);
+    fold->Multiply(twoY1, y1, twoY1Squared);
+    fold->Multiply(x1, twoY1Squared, t);
+    fold->Add(t, t, s);
+    fold->Multiply(m, m, t);
+    fold->Subtract(t, s, t);
+    fold->Subtract(t, s, bigX);
+    fold->Multiply(twoY1Squared, twoY1Squared, t);
+    fold->Add(t, t, eightT);
+    fold->Subtract(s, bigX, t);
+    fold->Multiply(m, t, t);
+    fold->Subtract(t, eightT, bigY);
+    fold->Multiply(twoY1, z1, bigZ);
+
+    // (X, Y, Z) + (x2, y2, 1) as AddJacobian's general case: u1 = X, s1 = Y,
+    // u2 = Z^2 x2, s2 = Z^3 y2.
+    TFoldReduction::TLimbs zSquared, u2, s2, h, r, hSquared, g, v;
+    fold->Multiply(bigZ, bigZ, zSquared);
+    fold->Multiply(zSquared, x2, u2);
+    fold->Multiply(zSquared, bigZ, t);
+    fold->Multiply(t, y2, s2);
+    fold->Subtract(bigX, u2, h);
+    fold->Subtract(bigY, s2, r);
+    if (fold->IsZero(h))
+        return nullptr;
+    fold->Multiply(h, h, hSquared);
+    fold->Multiply(hSquared, h, g);
+    fold->Multiply(hSquared, bigX, v);
+    TFoldReduction::TLimbs x3, y3, z3;
+    fold->Multiply(r, r, t); // x3 = r^2 + g - 2 v
+    fold->Add(t, g, t);
+    fold->Subtract(t, v, t);
+    fold->Subtract(t, v, x3);
+    fold->Subtract(v, x3, t); // y3 = (v - x3) r - g Y
+    fold->Multiply(t, r, t);
+    fold->Multiply(g, bigY, y3);
+    fold->Subtract(t, y3, y3);
+    fold->Multiply(h, bigZ, z3);
+
+    const IECFieldElementPtr z3Element = field->NewElement(fold->ToBigInteger(z3));
+    return NewPoint(curve, field->NewElement(fold->ToBigInteger(x3)),
+                    field->NewElement(fold->ToBigInteger(y3)),
+                    {z3Element, CalculateModifiedW(z3Element, nullptr)});
+}
+
 IECPointPtr TFpPoint::TwicePlusAffine(const IECCurvePtr& curve, const IECPointPtr& b) {
     const IECFieldElementPtr &x1 = Fm_x, &y1 = Fm_y;
     const IECFieldElementPtr x2 = b->GetRawX(), y2 = b->GetRawY();
@@ -456,6 +599,14 @@ IECPointPtr TFpPoint::TimesPow2(std::int32_t e) {
         }
     }
 
+    switch (DoubleOnLimbs(x1, y1, z1, w1, e)) {
+    case TLimbDoubling::Infinity:
+        return curve->GetInfinity();
+    case TLimbDoubling::Done:
+        return FromModifiedJacobian(curve, x1, y1, z1, w1);
+    case TLimbDoubling::NotServed:
+        break;
+    }
     for (std::int32_t i = 0; i < e; ++i) {
         if (y1->GetIsZero())
             return curve->GetInfinity();

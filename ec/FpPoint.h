@@ -68,6 +68,7 @@ class TFpPoint : public TAbstractFpPoint, public virtual IFpPoint {
     IECPointPtr TwiceHomogeneous(const IECCurvePtr& curve);
     IECPointPtr TwiceJacobian(const IECCurvePtr& curve);
     IECPointPtr TwicePlusAffine(const IECCurvePtr& curve, const IECPointPtr& b);
+    IECPointPtr TwicePlusOnLimbs(const IECCurvePtr& curve, const IECPointPtr& b);
     IECPointPtr ThreeTimesAffine(const IECCurvePtr& curve);
     IECPointPtr FromModifiedJacobian(const IECCurvePtr& curve, const IECFieldElementPtr& x,
                                      const IECFieldElementPtr& y, const IECFieldElementPtr& z,
