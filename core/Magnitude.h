@@ -30,7 +30,14 @@ class TMagnitude {
         std::copy_n(words, length, data());
     }
     TMagnitude(std::initializer_list<TWord> words) : TMagnitude(words.begin(), words.size()) {}
-    TMagnitude(const TMagnitude& other) : TMagnitude(other.data(), other.size()) {}
+    TMagnitude(const TMagnitude& other) {
+        if (other.FHeap) {
+            Allocate(other.FLength, false);
+            std::copy_n(other.data(), other.FLength, data());
+        } else {
+            CopyInline(other);
+        }
+    }
     TMagnitude(TMagnitude&& other) noexcept { Take(other); }
     TMagnitude& operator=(const TMagnitude& other) {
         if (this != &other) {
@@ -65,16 +72,25 @@ class TMagnitude {
   private:
     void Allocate(std::size_t length, bool zeroFill);
     void Take(TMagnitude& other) noexcept {
-        FLength = other.FLength;
         FHeap = std::move(other.FHeap);
-        if (!FHeap)
-            std::copy_n(other.FInline, FLength, FInline);
+        if (FHeap)
+            FLength = other.FLength;
+        else
+            CopyInline(other);
         other.FLength = 0;
+    }
+    // The inline array is copied whole: a copy of fixed length compiles to a
+    // few moves, where one of FLength words is a call.
+    void CopyInline(const TMagnitude& other) noexcept {
+        FLength = other.FLength;
+        std::copy_n(other.FInline, InlineWords, FInline);
     }
 
     std::size_t FLength = 0;
     std::unique_ptr<TWord[]> FHeap; // set exactly when FLength > InlineWords
-    TWord FInline[InlineWords];     // only the first FLength words are meaningful
+    // Only the first FLength words are meaningful; all are initialised, so that
+    // the array can be copied whole.
+    TWord FInline[InlineWords] = {};
 };
 
 } // namespace qn

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <type_traits>
 
 namespace qn {
 
@@ -10,20 +11,24 @@ namespace {
 using TLimb = std::uint64_t;
 using TWide = unsigned __int128;
 
-// The magnitude as little-endian 64-bit limbs into out; returns their count.
-std::size_t Load(const TMagnitude& x, TLimb* out) {
+// The routines below take the limb count N as a template argument, so that the
+// compiler unrolls the short loops of the common sizes (secp256k1: N = 4).
+
+// The magnitude (at most 2 N words) as N little-endian 64-bit limbs.
+template <std::size_t N> void Load(const TMagnitude& x, TLimb* out) {
     const std::size_t words = x.size();
-    const std::size_t limbs = (words + 1) / 2;
-    for (std::size_t i = 0; i < limbs; ++i) {
+    assert(words <= 2 * N);
+    std::fill_n(out, N, TLimb{0});
+    for (std::size_t i = 0; 2 * i < words; ++i) {
         const std::size_t low = words - 1 - 2 * i; // index of the limb's low word
         out[i] = TLimb(x[low]) | (low > 0 ? TLimb(x[low - 1]) << 32 : 0);
     }
-    return limbs;
 }
 
-// z := x + y + carry over n limbs; returns the carry out.
-TLimb AddLimbs(const TLimb* x, const TLimb* y, TLimb* z, std::size_t n, TLimb carry = 0) {
-    for (std::size_t i = 0; i < n; ++i) {
+// z := x + y over N limbs; returns the carry out.
+template <std::size_t N> TLimb AddLimbs(const TLimb* x, const TLimb* y, TLimb* z) {
+    TLimb carry = 0;
+    for (std::size_t i = 0; i < N; ++i) {
         const TWide sum = TWide(x[i]) + y[i] + carry;
         z[i] = TLimb(sum);
         carry = TLimb(sum >> 64);
@@ -31,15 +36,120 @@ TLimb AddLimbs(const TLimb* x, const TLimb* y, TLimb* z, std::size_t n, TLimb ca
     return carry;
 }
 
-// z := x - y over n limbs; returns the borrow out (0 or 1).
-TLimb SubtractLimbs(const TLimb* x, const TLimb* y, TLimb* z, std::size_t n) {
+// z := x - y over N limbs; returns the borrow out (0 or 1).
+template <std::size_t N> TLimb SubtractLimbs(const TLimb* x, const TLimb* y, TLimb* z) {
     TLimb borrow = 0;
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < N; ++i) {
         const TWide difference = TWide(x[i]) - y[i] - borrow;
         z[i] = TLimb(difference);
         borrow = TLimb(difference >> 64) & 1;
     }
     return borrow;
+}
+
+// t (N limbs) - q when t >= q, in place.
+template <std::size_t N> void SubtractQOnce(TLimb* t, const TLimb* q) {
+    for (std::size_t i = N; i-- > 0;) {
+        if (t[i] != q[i]) {
+            if (t[i] < q[i])
+                return;
+            break;
+        }
+    }
+    SubtractLimbs<N>(t, q, t);
+}
+
+// Schoolbook product of N-limb a and b into 2 N limbs of t. The first row
+// writes its limbs; the later ones add onto them.
+template <std::size_t N> void MultiplyLimbs(const TLimb* a, const TLimb* b, TLimb* t) {
+    for (std::size_t i = 0; i < N; ++i) {
+        TLimb carry = 0;
+        for (std::size_t j = 0; j < N; ++j) {
+            const TWide sum = TWide(a[i]) * b[j] + (i == 0 ? 0 : t[i + j]) + carry;
+            t[i + j] = TLimb(sum);
+            carry = TLimb(sum >> 64);
+        }
+        t[i + N] = carry;
+    }
+}
+
+// v[0 .. N + 3) += h[0 .. m) * r; the sum fits (see Fold).
+template <std::size_t N> void AddProduct(TLimb* v, const TLimb* h, std::size_t m, TLimb r) {
+    TLimb carry = 0;
+    for (std::size_t i = 0; i < m; ++i) {
+        const TWide sum = TWide(h[i]) * r + v[i] + carry;
+        v[i] = TLimb(sum);
+        carry = TLimb(sum >> 64);
+    }
+    for (std::size_t j = m; carry != 0 && j < N + 3; ++j) {
+        const TWide sum = TWide(v[j]) + carry;
+        v[j] = TLimb(sum);
+        carry = TLimb(sum >> 64);
+    }
+    assert(carry == 0 && "N + 3 limbs hold every fold");
+}
+
+// t (len <= 2 N + 1 limbs) mod q into N limbs of out, for q = 2^(64 N) - r.
+//
+// 2^(64 N) = r (mod q): the limbs above the N-th are taken off, multiplied by
+// r and added back in. The first fold leaves under 2^(64 N) + 2^(64 (N + 2))
+// (the high part has at most N + 1 limbs), which N + 3 limbs hold; each later
+// fold takes the three top limbs h < 2^192 and adds h r < 2^256 back in. Every
+// fold makes the value smaller (r < 2^(64 N)) and shrinks the part above N
+// limbs by at least 2^64 (N >= 2), so a few folds leave a value under
+// 2^(64 N) < 2 q: one subtraction of q at most.
+template <std::size_t N> void Fold(const TLimb* t, std::size_t len, TLimb r, const TLimb* q, TLimb* out) {
+    assert(len <= 2 * N + 1);
+    TLimb v[N + 3] = {};
+    std::copy_n(t, std::min(len, N), v);
+    if (len > N)
+        AddProduct<N>(v, t + N, len - N, r);
+    while ((v[N] | v[N + 1] | v[N + 2]) != 0) {
+        const TLimb high[3] = {v[N], v[N + 1], v[N + 2]};
+        v[N] = v[N + 1] = v[N + 2] = 0;
+        AddProduct<N>(v, high, 3, r);
+    }
+    SubtractQOnce<N>(v, q);
+    std::copy_n(v, N, out);
+}
+
+// The value of N little-endian limbs, written straight into its magnitude
+// (most significant word first, no leading zero word).
+template <std::size_t N> TBigInteger ToBigInteger(const TLimb* t) {
+    std::size_t top = N;
+    while (top > 0 && t[top - 1] == 0)
+        --top;
+    if (top == 0)
+        return TBigInteger::Zero();
+    const std::size_t count = 2 * top - ((t[top - 1] >> 32) == 0 ? 1 : 0);
+    TMagnitude magnitude(count);
+    for (std::size_t i = 0; i < top; ++i) {
+        magnitude[count - 1 - 2 * i] = std::uint32_t(t[i]);
+        if (2 * i + 2 <= count)
+            magnitude[count - 2 - 2 * i] = std::uint32_t(t[i] >> 32);
+    }
+    return TBigInteger::FromMagnitude(std::move(magnitude));
+}
+
+// Calls action with the limb count as a compile-time constant.
+template <typename TAction> TBigInteger WithLimbCount(std::size_t limbs, TAction&& action) {
+    switch (limbs) {
+    case 2:
+        return action(std::integral_constant<std::size_t, 2>{});
+    case 3:
+        return action(std::integral_constant<std::size_t, 3>{});
+    case 4:
+        return action(std::integral_constant<std::size_t, 4>{});
+    case 5:
+        return action(std::integral_constant<std::size_t, 5>{});
+    case 6:
+        return action(std::integral_constant<std::size_t, 6>{});
+    case 7:
+        return action(std::integral_constant<std::size_t, 7>{});
+    default:
+        assert(limbs == TFoldReduction::MaxLimbs);
+        return action(std::integral_constant<std::size_t, TFoldReduction::MaxLimbs>{});
+    }
 }
 
 } // namespace
@@ -50,134 +160,65 @@ bool TFoldReduction::Serves(const TBigInteger& q, const TBigInteger& r) {
            r.GetBitLength() <= 64 && q.Add(r).Equals(TBigInteger::One().ShiftLeft(bits));
 }
 
-TFoldReduction::TFoldReduction(const TBigInteger& q, const TBigInteger& r) : Flimbs(0), Fr(0) {
+TFoldReduction::TFoldReduction(const TBigInteger& q, const TBigInteger& r)
+    : Flimbs(std::size_t(q.GetBitLength()) / 64), Fr(0) {
     assert(Serves(q, r));
-    Flimbs = Load(q.GetMagnitude(), Fq.data());
-    Load(r.GetMagnitude(), &Fr);
+    Load<MaxLimbs>(q.GetMagnitude(), Fq.data());
+    TLimb rLimbs[MaxLimbs];
+    Load<MaxLimbs>(r.GetMagnitude(), rLimbs);
+    Fr = rLimbs[0];
 }
 
-// Schoolbook product of the little-endian limbs, then the fold. The first row
-// writes its limbs; the later ones add onto them.
 TBigInteger TFoldReduction::Multiply(const TMagnitude& x, const TMagnitude& y) const {
     assert(TakesOperand(x.size()) && TakesOperand(y.size()));
-    TLimb a[MaxLimbs], b[MaxLimbs];
-    const std::size_t aLen = Load(x, a), bLen = Load(y, b);
-    if (aLen == 0 || bLen == 0)
-        return TBigInteger::Zero();
-    TLimb t[2 * MaxLimbs + 1];
-    for (std::size_t i = 0; i < aLen; ++i) {
-        TLimb carry = 0;
-        for (std::size_t j = 0; j < bLen; ++j) {
-            const TWide sum = TWide(a[i]) * b[j] + (i == 0 ? 0 : t[i + j]) + carry;
-            t[i + j] = TLimb(sum);
-            carry = TLimb(sum >> 64);
-        }
-        t[i + bLen] = carry;
-    }
-    return Finish(t, aLen + bLen);
+    return WithLimbCount(Flimbs, [&](auto limbs) {
+        constexpr std::size_t N = decltype(limbs)::value;
+        TLimb a[N], b[N], t[2 * N], result[N];
+        Load<N>(x, a);
+        Load<N>(y, b);
+        MultiplyLimbs<N>(a, b, t);
+        Fold<N>(t, 2 * N, Fr, Fq.data(), result);
+        return ToBigInteger<N>(result);
+    });
 }
 
 TBigInteger TFoldReduction::Reduce(const TMagnitude& x) const {
     assert(TakesReduce(x.size()));
-    TLimb t[2 * MaxLimbs + 1];
-    return Finish(t, Load(x, t));
+    return WithLimbCount(Flimbs, [&](auto limbs) {
+        constexpr std::size_t N = decltype(limbs)::value;
+        TLimb t[2 * N + 1], result[N];
+        Load<2 * N + 1>(x, t);
+        Fold<N>(t, 2 * N + 1, Fr, Fq.data(), result);
+        return ToBigInteger<N>(result);
+    });
 }
 
 // q > 2^(64 n - 1), so x + y < 2 q needs at most one subtraction of q; a carry
 // out of the top limb means the sum is above q for sure.
 TBigInteger TFoldReduction::Add(const TMagnitude& x, const TMagnitude& y) const {
-    TLimb a[MaxLimbs] = {}, b[MaxLimbs] = {}, sum[MaxLimbs];
-    Load(x, a);
-    Load(y, b);
-    if (AddLimbs(a, b, sum, Flimbs) != 0)
-        SubtractLimbs(sum, Fq.data(), sum, Flimbs);
-    else
-        SubtractQOnce(sum);
-    return ToBigInteger(sum);
+    return WithLimbCount(Flimbs, [&](auto limbs) {
+        constexpr std::size_t N = decltype(limbs)::value;
+        TLimb a[N], b[N], sum[N];
+        Load<N>(x, a);
+        Load<N>(y, b);
+        if (AddLimbs<N>(a, b, sum) != 0)
+            SubtractLimbs<N>(sum, Fq.data(), sum);
+        else
+            SubtractQOnce<N>(sum, Fq.data());
+        return ToBigInteger<N>(sum);
+    });
 }
 
 TBigInteger TFoldReduction::Subtract(const TMagnitude& x, const TMagnitude& y) const {
-    TLimb a[MaxLimbs] = {}, b[MaxLimbs] = {}, difference[MaxLimbs];
-    Load(x, a);
-    Load(y, b);
-    if (SubtractLimbs(a, b, difference, Flimbs) != 0)
-        AddLimbs(difference, Fq.data(), difference, Flimbs);
-    return ToBigInteger(difference);
-}
-
-// With m the limbs above the n-th, low + high r < 2^(64 n) + 2^(64 (m + 1)):
-// the sum has at most max(n, m + 1) + 1 limbs, so the first fold of up to
-// 2 n + 1 limbs leaves at most n + 3. Each further fold takes the few limbs
-// above n off, multiplies them by r and adds them back in: the value gets
-// smaller (r < 2^(64 n)) and its part above n limbs shrinks by at least 2^64
-// (n >= 2), so a few folds leave a value under 2^(64 n) < 2 q, and one
-// subtraction of q at most.
-TBigInteger TFoldReduction::Finish(const TLimb* t, std::size_t len) const {
-    TLimb v[MaxLimbs + 3];
-    std::copy_n(t, std::min(len, Flimbs), v);
-    std::fill(v + std::min(len, Flimbs), v + Flimbs, TLimb{0});
-    std::size_t vLen = Flimbs;
-    if (len > Flimbs) {
-        const std::size_t m = len - Flimbs;
-        vLen = std::max(Flimbs, m + 1) + 1;
-        std::fill(v + Flimbs, v + vLen, TLimb{0});
-        AddProduct(v, vLen, t + Flimbs, m);
-    }
-    for (;;) {
-        while (vLen > Flimbs && v[vLen - 1] == 0)
-            --vLen;
-        if (vLen <= Flimbs)
-            break;
-        TLimb high[3];
-        const std::size_t m = vLen - Flimbs;
-        assert(m <= 3);
-        std::copy_n(v + Flimbs, m, high);
-        std::fill(v + Flimbs, v + vLen, TLimb{0});
-        vLen = std::max(Flimbs, m + 1) + 1;
-        AddProduct(v, vLen, high, m);
-    }
-    SubtractQOnce(v);
-    return ToBigInteger(v);
-}
-
-// v[0 .. vLen) += h[0 .. m) * r; the caller sized vLen for every carry.
-void TFoldReduction::AddProduct(TLimb* v, std::size_t vLen, const TLimb* h, std::size_t m) const {
-    TLimb carry = 0;
-    for (std::size_t i = 0; i < m; ++i) {
-        const TWide sum = TWide(h[i]) * Fr + v[i] + carry;
-        v[i] = TLimb(sum);
-        carry = TLimb(sum >> 64);
-    }
-    for (std::size_t j = m; carry != 0 && j < vLen; ++j) {
-        const TWide sum = TWide(v[j]) + carry;
-        v[j] = TLimb(sum);
-        carry = TLimb(sum >> 64);
-    }
-    assert(carry == 0 && "the result length covers every carry");
-}
-
-void TFoldReduction::SubtractQOnce(TLimb* t) const {
-    for (std::size_t i = Flimbs; i-- > 0;) {
-        if (t[i] != Fq[i]) {
-            if (t[i] < Fq[i])
-                return;
-            break;
-        }
-    }
-    SubtractLimbs(t, Fq.data(), t, Flimbs);
-}
-
-TBigInteger TFoldReduction::ToBigInteger(const TLimb* t) const {
-    std::uint32_t words[2 * MaxLimbs];
-    const std::size_t count = 2 * Flimbs;
-    for (std::size_t i = 0; i < Flimbs; ++i) {
-        words[count - 1 - 2 * i] = std::uint32_t(t[i]);
-        words[count - 2 - 2 * i] = std::uint32_t(t[i] >> 32);
-    }
-    std::size_t first = 0;
-    while (first < count && words[first] == 0)
-        ++first;
-    return TBigInteger::FromMagnitude(TMagnitude(words + first, count - first));
+    return WithLimbCount(Flimbs, [&](auto limbs) {
+        constexpr std::size_t N = decltype(limbs)::value;
+        TLimb a[N], b[N], difference[N];
+        Load<N>(x, a);
+        Load<N>(y, b);
+        if (SubtractLimbs<N>(a, b, difference) != 0)
+            AddLimbs<N>(difference, Fq.data(), difference);
+        return ToBigInteger<N>(difference);
+    });
 }
 
 } // namespace qn

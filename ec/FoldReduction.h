@@ -44,14 +44,6 @@ class TFoldReduction {
   private:
     using TLimb = std::uint64_t;
 
-    // Folds t (len <= 2 n + 1 limbs, least significant first) to n limbs under q.
-    TBigInteger Finish(const TLimb* t, std::size_t len) const;
-    // v[0 .. vLen) += h[0 .. m) * r.
-    void AddProduct(TLimb* v, std::size_t vLen, const TLimb* h, std::size_t m) const;
-    // t (n limbs) - q when t >= q, in place.
-    void SubtractQOnce(TLimb* t) const;
-    TBigInteger ToBigInteger(const TLimb* t) const;
-
     std::size_t Flimbs;               // n
     TLimb Fr;                         // r
     std::array<TLimb, MaxLimbs> Fq{}; // q, least significant limb first

@@ -80,8 +80,8 @@ TFpFieldElement::TFpFieldElement(const TBigInteger& Q, const TBigInteger& r, con
     FX = x;
 }
 
-TFpFieldElement::TFpFieldElement(TResultKey, TFieldPtr field, const TBigInteger& x)
-    : FField(std::move(field)), FX(x) {
+TFpFieldElement::TFpFieldElement(TResultKey, TFieldPtr field, TBigInteger x)
+    : FField(std::move(field)), FX(std::move(x)) {
     CheckValue(FField->q, FX);
 }
 
@@ -125,8 +125,8 @@ TBigInteger TFpFieldElement::GetQ() const {
     return Q();
 }
 
-IECFieldElementPtr TFpFieldElement::Wrap(const TBigInteger& value) const {
-    return std::make_shared<TFpFieldElement>(TResultKey(), FField, value);
+IECFieldElementPtr TFpFieldElement::Wrap(TBigInteger value) const {
+    return std::make_shared<TFpFieldElement>(TResultKey(), FField, std::move(value));
 }
 
 // Both values lie in 0 .. q - 1 (the invariant of the elements of a field), which

@@ -82,12 +82,12 @@ class TFpFieldElement : public TECFieldElement, public virtual IFpFieldElement {
         friend class TFpFieldElement;
         TResultKey() = default;
     };
-    TFpFieldElement(TResultKey, TFieldPtr field, const TBigInteger& x);
+    TFpFieldElement(TResultKey, TFieldPtr field, TBigInteger x);
 
   private:
     const TBigInteger& Q() const;
     // A new element of this field.
-    IECFieldElementPtr Wrap(const TBigInteger& value) const;
+    IECFieldElementPtr Wrap(TBigInteger value) const;
     // MultiplyPlusProduct's sum can exceed the 2n bits Barrett reduction
     // handles; bring it back under them first.
     TBigInteger PrepareSumOfProducts(const TBigInteger& sum) const;
