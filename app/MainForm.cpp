@@ -238,10 +238,14 @@ void TMainForm::Guarded(const std::function<void()>& handler) {
     }
 }
 
+// The texts are shown from their first character: an address is longer than
+// its field, and its start is what a user compares.
 void TMainForm::ShowWallet(const TWallet& wallet) {
-    Edit1->setText(QString::fromStdString(wallet.address));
-    Edit2->setText(QString::fromStdString(wallet.key1));
-    Edit3->setText(QString::fromStdString(wallet.key2));
+    for (auto [field, text] :
+         {std::pair{Edit1, &wallet.address}, {Edit2, &wallet.key1}, {Edit3, &wallet.key2}}) {
+        field->setText(QString::fromStdString(*text));
+        field->setCursorPosition(0);
+    }
     FWallet = wallet;
     ShowCoinOfWallet();
 }

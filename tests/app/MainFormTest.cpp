@@ -254,6 +254,8 @@ TEST_F(MainFormTest, ProgramGenerationFillsTheFieldsWithFreshWallets) {
     EXPECT_EQ(form.Wallet()->coin, 0);
     const auto first = Fields(form);
     EXPECT_TRUE(first[0].startsWith('1')) << first[0].toStdString();
+    // A long address is shown from its start.
+    EXPECT_EQ(Control<QLineEdit>(form, "Edit1")->cursorPosition(), 0);
     EXPECT_FALSE(first[1].isEmpty());
     EXPECT_FALSE(first[2].isEmpty());
     Control<QPushButton>(form, "BitBtn1")->click();
