@@ -88,10 +88,14 @@ TLimbDoubling DoubleOnLimbs(IECFieldElementPtr& x, IECFieldElementPtr& y, IECFie
         fold->Subtract(t, eightT, y1);
         fold->Multiply(twoY1, z1, z1);
     }
-    x = field->NewElement(fold->ToBigInteger(x1));
-    y = field->NewElement(fold->ToBigInteger(y1));
-    z = field->NewElement(fold->ToBigInteger(z1));
-    w = field->NewElement(fold->ToBigInteger(w1));
+    // field is x's element: the new elements are made before x lets go of it.
+    IECFieldElementPtr results[] = {
+        field->NewElement(fold->ToBigInteger(x1)), field->NewElement(fold->ToBigInteger(y1)),
+        field->NewElement(fold->ToBigInteger(z1)), field->NewElement(fold->ToBigInteger(w1))};
+    x = std::move(results[0]);
+    y = std::move(results[1]);
+    z = std::move(results[2]);
+    w = std::move(results[3]);
     return TLimbDoubling::Done;
 }
 
