@@ -54,24 +54,31 @@ void BM_GenerateKeyPair_ours(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateKeyPair_ours)->Name("BM_GenerateKeyPair/ours")->Unit(benchmark::kMicrosecond);
 
+struct TReferenceKeyPair {
+    std::array<unsigned char, 32> secret;
+    std::array<unsigned char, 33> publicKey;
+};
+
 // 32 bytes from the operating system until they are a valid secret key, the
-// public key and its compressed encoding.
+// public key and its compressed encoding, by libsecp256k1.
+TReferenceKeyPair ReferenceKeyPair(const secp256k1_context* context) {
+    TReferenceKeyPair pair;
+    do {
+        if (getrandom(pair.secret.data(), pair.secret.size(), 0) != ssize_t(pair.secret.size()))
+            throw std::runtime_error("getrandom failed");
+    } while (!secp256k1_ec_seckey_verify(context, pair.secret.data()));
+    secp256k1_pubkey point;
+    if (!secp256k1_ec_pubkey_create(context, &point, pair.secret.data()))
+        throw std::runtime_error("secp256k1_ec_pubkey_create failed");
+    std::size_t length = pair.publicKey.size();
+    secp256k1_ec_pubkey_serialize(context, pair.publicKey.data(), &length, &point, SECP256K1_EC_COMPRESSED);
+    return pair;
+}
+
 void BM_GenerateKeyPair_anchor(benchmark::State& state) {
     secp256k1_context* context = secp256k1_context_create(SECP256K1_CONTEXT_SIGN);
-    for (auto _ : state) {
-        std::array<unsigned char, 32> secret;
-        do {
-            if (getrandom(secret.data(), secret.size(), 0) != ssize_t(secret.size()))
-                throw std::runtime_error("getrandom failed");
-        } while (!secp256k1_ec_seckey_verify(context, secret.data()));
-        secp256k1_pubkey publicKey;
-        if (!secp256k1_ec_pubkey_create(context, &publicKey, secret.data()))
-            throw std::runtime_error("secp256k1_ec_pubkey_create failed");
-        std::array<unsigned char, 33> encoded;
-        std::size_t length = encoded.size();
-        secp256k1_ec_pubkey_serialize(context, encoded.data(), &length, &publicKey, SECP256K1_EC_COMPRESSED);
-        benchmark::DoNotOptimize(encoded);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReferenceKeyPair(context));
     secp256k1_context_destroy(context);
 }
 BENCHMARK(BM_GenerateKeyPair_anchor)->Name("BM_GenerateKeyPair/anchor")->Unit(benchmark::kMicrosecond);
@@ -117,34 +124,22 @@ std::string Base58Check(TDigest bytes) {
 // keys in wallet import form.
 void BM_WalletGeneration_anchor(benchmark::State& state) {
     secp256k1_context* context = secp256k1_context_create(SECP256K1_CONTEXT_SIGN);
+    const auto fits = [](const TReferenceKeyPair& pair) {
+        return pair.secret[0] <= 0x7F && (pair.secret[0] != 0 || pair.secret[1] >= 0x80);
+    };
     for (auto _ : state) {
-        std::array<unsigned char, 32> secrets[2];
-        std::array<unsigned char, 33> publicKeys[2];
-        bool fit = false;
-        while (!fit) {
-            fit = true;
-            for (int i = 0; i < 2; ++i) {
-                std::array<unsigned char, 32>& secret = secrets[i];
-                do {
-                    if (getrandom(secret.data(), secret.size(), 0) != ssize_t(secret.size()))
-                        throw std::runtime_error("getrandom failed");
-                } while (!secp256k1_ec_seckey_verify(context, secret.data()));
-                secp256k1_pubkey point;
-                if (!secp256k1_ec_pubkey_create(context, &point, secret.data()))
-                    throw std::runtime_error("secp256k1_ec_pubkey_create failed");
-                std::size_t length = publicKeys[i].size();
-                secp256k1_ec_pubkey_serialize(context, publicKeys[i].data(), &length, &point,
-                                              SECP256K1_EC_COMPRESSED);
-                fit = fit && secret[0] <= 0x7F && (secret[0] != 0 || secret[1] >= 0x80);
-            }
-        }
-        const TDigest key1(publicKeys[0].begin(), publicKeys[0].end());
-        const TDigest key2(publicKeys[1].begin(), publicKeys[1].end());
+        TReferenceKeyPair pairs[2];
+        do {
+            pairs[0] = ReferenceKeyPair(context);
+            pairs[1] = ReferenceKeyPair(context);
+        } while (!fits(pairs[0]) || !fits(pairs[1]));
+        const TDigest key1(pairs[0].publicKey.begin(), pairs[0].publicKey.end());
+        const TDigest key2(pairs[1].publicKey.begin(), pairs[1].publicKey.end());
         const TDigest address = TDigest(1, 0x00) + Digest(EVP_ripemd160(), Digest(EVP_sha256(), key1)) + key2;
         benchmark::DoNotOptimize(Base58Check(address));
-        for (const auto& secret : secrets)
-            benchmark::DoNotOptimize(
-                Base58Check(TDigest(1, 0x80) + TDigest(secret.begin(), secret.end()) + TDigest(1, 0x01)));
+        for (const TReferenceKeyPair& pair : pairs)
+            benchmark::DoNotOptimize(Base58Check(
+                TDigest(1, 0x80) + TDigest(pair.secret.begin(), pair.secret.end()) + TDigest(1, 0x01)));
     }
     secp256k1_context_destroy(context);
 }
