@@ -18,10 +18,10 @@
 #include "ec/X9ObjectIdentifiers.h"
 #include "platform/Exceptions.h"
 #include "tests/ec/Refusals.h"
-#include "tests/support/ScriptedSecureRandom.h"
 #include "tests/ec/Secp256k1Reference.h"
 #include "tests/ec/TestCurves.h"
 #include "tests/support/Python.h"
+#include "tests/support/ScriptedSecureRandom.h"
 
 namespace qn::test {
 namespace {
