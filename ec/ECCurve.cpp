@@ -76,7 +76,7 @@ void TECCurve::CheckPoints(const std::vector<IECPointPtr>& points, std::int32_t 
         throw EArgumentNilCryptoException("points");
     const std::int64_t size = static_cast<std::int64_t>(points.size());
     if (off < 0 || len < 0 || off > size - len)
-        throw EArgumentCryptoException("Invalid Range Specified");
+        throw EArgumentCryptoException("Invalid Range Specified\", \"points");
     for (std::int32_t i = 0; i < len; ++i) {
         const IECPointPtr& point = points[static_cast<std::size_t>(off + i)];
         if (point && !IsThis(point->GetCurve()))
@@ -194,28 +194,28 @@ IECPointPtr TECCurve::DecodePoint(const TBytes& encoded) {
     switch (type) {
     case 0x00:
         if (size != 1)
-            throw EArgumentCryptoException("Incorrect Length for infinity encoding");
+            throw EArgumentCryptoException("Incorrect Length for infinity encoding\", \"encoded");
         return GetInfinity();
     case 0x02:
     case 0x03:
         if (size != static_cast<std::size_t>(length) + 1)
-            throw EArgumentCryptoException("Incorrect Length for Compressed Encoding");
+            throw EArgumentCryptoException("Incorrect Length for Compressed Encoding\", \"encoded");
         p = DecompressPoint(type & 1, coordinate(0));
         if (!p->SatisfiesCofactor())
             throw EArgumentCryptoException("Invalid Point");
         break;
     case 0x04:
         if (size != 2 * static_cast<std::size_t>(length) + 1)
-            throw EArgumentCryptoException("Incorrect Length for UnCompressed Encoding");
+            throw EArgumentCryptoException("Incorrect Length for UnCompressed Encoding\", \"encoded");
         p = ValidatePoint(coordinate(0), coordinate(1));
         break;
     case 0x06:
     case 0x07: {
         if (size != 2 * static_cast<std::size_t>(length) + 1)
-            throw EArgumentCryptoException("Incorrect Length for Hybrid Encoding");
+            throw EArgumentCryptoException("Incorrect Length for Hybrid Encoding\", \"encoded");
         const TBigInteger x = coordinate(0), y = coordinate(1);
         if (y.TestBit(0) != (type == 0x07))
-            throw EArgumentCryptoException("Inconsistent Y Coordinate in Hybrid Encoding");
+            throw EArgumentCryptoException("Inconsistent Y Coordinate in Hybrid Encoding\", \"encoded");
         p = ValidatePoint(x, y);
         break;
     }

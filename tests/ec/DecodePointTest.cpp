@@ -2,6 +2,10 @@
 // libsecp256k1's parser, and the message of every refusal.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <typeindex>
+#include <typeinfo>
+
 #include "platform/Exceptions.h"
 #include "tests/ec/Secp256k1Reference.h"
 #include "tests/ec/TestCurves.h"
@@ -27,54 +31,70 @@ const std::string NoRootX = "000000000000000000000000000000000000000000000000000
 
 enum class TReferenceOpinion { Agrees, None };
 
+// What decoding an encoding gives: no class for an accepted encoding, else the
+// exception class and its exact message.
 struct TDecodeCase {
     std::string name;
     std::string hex;
-    std::string message; // empty when the encoding is accepted
+    std::optional<std::type_index> kind; // empty when the encoding is accepted
+    std::string message;
     TReferenceOpinion reference = TReferenceOpinion::Agrees;
 };
 
+const std::type_index ArgumentError = typeid(EArgumentCryptoException);
+const std::type_index FormatError = typeid(EFormatCryptoException);
+
 TEST(DecodePoint, AgreesWithLibsecp256k1AndNamesEveryRefusal) {
     const std::vector<TDecodeCase> cases{
-        {"compressed G", "02" + Gx, ""},
-        {"compressed -G", "03" + Gx, ""},
-        {"uncompressed G", "04" + Gx + Gy, ""},
-        {"hybrid G, even y", "06" + Gx + Gy, ""},
-        {"hybrid -G, odd y", "07" + Gx + NegGy, ""},
-        {"hybrid G with odd flag", "07" + Gx + Gy, "Inconsistent Y Coordinate in Hybrid Encoding"},
-        {"hybrid -G with even flag", "06" + Gx + NegGy, "Inconsistent Y Coordinate in Hybrid Encoding"},
-        {"off the curve", "04" + Gx + GyPlusOne, "Invalid Point Coordinates"},
-        {"x with no square root", "02" + NoRootX, "Invalid Point Compression"},
-        {"compressed x = p", "02" + P, "Value Invalid in Fp Field Element, \" x \""},
-        {"uncompressed x = p", "04" + P + Gy, "Value Invalid in Fp Field Element, \" x \""},
-        {"uncompressed, 33 bytes", "04" + Gx, "Incorrect Length for UnCompressed Encoding"},
-        {"compressed, 65 bytes", "02" + Gx + Gy, "Incorrect Length for Compressed Encoding"},
-        {"compressed, 32 bytes", "02" + Gx.substr(0, 62), "Incorrect Length for Compressed Encoding"},
-        {"hybrid, 64 bytes", "06" + Gx + Gy.substr(0, 62), "Incorrect Length for Hybrid Encoding"},
-        {"prefix 05", "05" + Gx, "Invalid Point Encoding 5"},
-        {"empty", "", "Invalid Point Encoding"},
-        {"infinity, 2 bytes", "0000", "Incorrect Length for infinity encoding"},
+        {"compressed G", "02" + Gx, {}, ""},
+        {"compressed -G", "03" + Gx, {}, ""},
+        {"uncompressed G", "04" + Gx + Gy, {}, ""},
+        {"hybrid G, even y", "06" + Gx + Gy, {}, ""},
+        {"hybrid -G, odd y", "07" + Gx + NegGy, {}, ""},
+        {"hybrid G with odd flag", "07" + Gx + Gy, ArgumentError,
+         "Inconsistent Y Coordinate in Hybrid Encoding\", \"encoded"},
+        {"hybrid -G with even flag", "06" + Gx + NegGy, ArgumentError,
+         "Inconsistent Y Coordinate in Hybrid Encoding\", \"encoded"},
+        {"off the curve", "04" + Gx + GyPlusOne, ArgumentError, "Invalid Point Coordinates"},
+        {"x with no square root", "02" + NoRootX, ArgumentError, "Invalid Point Compression"},
+        {"compressed x = p", "02" + P, ArgumentError, "Value Invalid in Fp Field Element, \" x \""},
+        {"uncompressed x = p", "04" + P + Gy, ArgumentError, "Value Invalid in Fp Field Element, \" x \""},
+        {"uncompressed, 33 bytes", "04" + Gx, ArgumentError,
+         "Incorrect Length for UnCompressed Encoding\", \"encoded"},
+        {"compressed, 65 bytes", "02" + Gx + Gy, ArgumentError,
+         "Incorrect Length for Compressed Encoding\", \"encoded"},
+        {"compressed, 32 bytes", "02" + Gx.substr(0, 62), ArgumentError,
+         "Incorrect Length for Compressed Encoding\", \"encoded"},
+        {"hybrid, 64 bytes", "06" + Gx + Gy.substr(0, 62), ArgumentError,
+         "Incorrect Length for Hybrid Encoding\", \"encoded"},
+        {"prefix 05", "05" + Gx, FormatError, "Invalid Point Encoding 5"},
+        {"empty", "", FormatError, "Invalid Point Encoding"},
+        {"infinity, 2 bytes", "0000", ArgumentError, "Incorrect Length for infinity encoding\", \"encoded"},
         // libsecp256k1 has no encoding of the point at infinity.
-        {"infinity", "00", "", TReferenceOpinion::None},
+        {"infinity", "00", {}, "", TReferenceOpinion::None},
     };
     const TCurveSpec& spec = TestCurve("secp256k1");
     const TFpCurvePtr curve = CreateCurve(spec);
     const TSecp256k1Reference reference;
     for (const TDecodeCase& c : cases) {
+        SCOPED_TRACE(c.name + ": " + c.hex);
         const TBytes encoded = Bytes(c.hex);
+        std::optional<std::type_index> kind;
         std::string refusal;
         try {
             const IECPointPtr p = curve->DecodePoint(encoded);
-            EXPECT_TRUE(p->IsValid()) << c.name;
+            EXPECT_TRUE(p->IsValid());
             EXPECT_EQ(HexText(p->GetEncoded(encoded.size() == 33)),
-                      encoded.size() == 65 ? "04" + c.hex.substr(2) : c.hex)
-                << c.name;
+                      encoded.size() == 65 ? "04" + c.hex.substr(2) : c.hex);
         } catch (const ECryptoException& e) {
+            kind = typeid(e);
             refusal = e.Message();
         }
-        EXPECT_EQ(refusal, c.message) << c.name << ": " << c.hex;
+        EXPECT_TRUE(kind == c.kind) << "raised " << (kind ? kind->name() : "nothing") << ", expected "
+                                    << (c.kind ? c.kind->name() : "nothing");
+        EXPECT_EQ(refusal, c.message);
         if (c.reference == TReferenceOpinion::Agrees) {
-            EXPECT_EQ(reference.Parses(encoded), c.message.empty()) << c.name << ": libsecp256k1 disagrees";
+            EXPECT_EQ(reference.Parses(encoded), !c.kind.has_value()) << "libsecp256k1 disagrees";
         }
     }
 }

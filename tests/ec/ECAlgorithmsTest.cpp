@@ -116,7 +116,7 @@ TEST(NormalizeAll, RefusesBadArrays) {
     ExpectMessage<EArgumentNilCryptoException>([&] { curve->NormalizeAll(empty); }, "points");
     std::vector<IECPointPtr> points{BasePoint(curve, spec)};
     ExpectMessage<EArgumentCryptoException>([&] { curve->NormalizeAll(points, 1, 1, nullptr); },
-                                            "Invalid Range Specified");
+                                            "Invalid Range Specified\", \"points");
     const IECCurvePtr other = CreateCurve(spec);
     std::vector<IECPointPtr> foreign{BasePoint(other, spec)};
     ExpectMessage<EArgumentCryptoException>([&] { curve->NormalizeAll(foreign); },

@@ -68,7 +68,7 @@ TEST(X9ECPoint, PassesDecodingErrorsOnAndStaysUndecoded) {
             << "attempt " << attempt;
     TX9ECPoint truncated(curve, THex::Decode(Secp256k1G.substr(0, 64)));
     EXPECT_EQ(MessageOf<EArgumentCryptoException>([&] { truncated.GetPoint(); }),
-              "Incorrect Length for UnCompressed Encoding");
+              "Incorrect Length for UnCompressed Encoding\", \"encoded");
 }
 
 TEST(X9ECPoint, MadeFromAPointKeepsItNormalisedInTheChosenEncoding) {
