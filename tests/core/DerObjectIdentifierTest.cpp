@@ -135,7 +135,9 @@ TEST(DerObjectIdentifier, EqualityHashAndGetInstance) {
     EXPECT_FALSE(a->Equals(Oid("1.2.840.113549.2.4").get()));
     EXPECT_FALSE(a->Equals(nullptr));
     EXPECT_FALSE(a->Equals(std::make_shared<TDerInteger>(5).get()));
-    EXPECT_EQ(a->GetHashCode(), b->GetHashCode());
+    // The text's rotate-and-xor hash, computed once with python3.
+    EXPECT_EQ(a->GetHashCode(), 1966491283);
+    EXPECT_EQ(b->GetHashCode(), 1966491283);
     EXPECT_EQ(TDerObjectIdentifier::GetInstance(IAsn1EncodablePtr(a)), a);
     EXPECT_EQ(TDerObjectIdentifier::GetInstance(IAsn1EncodablePtr()), nullptr);
     EXPECT_EQ(MessageOf<EArgumentCryptoException>([] {

@@ -223,7 +223,8 @@ TEST(TFpFieldElement, HashesModulusAndValueAndPrintsLowerCaseHex) {
     const TBigInteger q = PrimeValue(test::Secp256k1P);
     const TBigInteger x("abcdef0123456789", 16);
     const auto e = Element(q, x);
-    EXPECT_EQ(e->GetHashCode(), q.GetHashCode() ^ x.GetHashCode());
+    // Computed once with python3 from the word rule of the hashes of q and x.
+    EXPECT_EQ(e->GetHashCode(), -2004317358);
     EXPECT_EQ(e->ToString(), "abcdef0123456789");
     EXPECT_EQ(Element(q, TBigInteger::Zero())->ToString(), "0");
 }

@@ -70,7 +70,9 @@ TEST(ECDomainParameters, EqualByCurveGAndNumbersButNotSeed) {
                                                               Hex(spec.n), Hex(spec.h));
     EXPECT_TRUE(a->Equals(a));
     EXPECT_TRUE(a->Equals(sameButSeed));
-    EXPECT_EQ(a->GetHashCode(), sameButSeed->GetHashCode());
+    // Computed once with python3 from the hashes of secp256k1's curve, G, n and h.
+    EXPECT_EQ(a->GetHashCode(), 1665228152);
+    EXPECT_EQ(sameButSeed->GetHashCode(), 1665228152);
     EXPECT_FALSE(a->Equals(otherG));
     EXPECT_FALSE(a->Equals(DomainOf("P-256")));
     EXPECT_FALSE(a->Equals(nullptr));
@@ -174,12 +176,16 @@ TEST(ECKeyParameters, EqualityFollowsKindKeyAndDomain) {
 
     EXPECT_TRUE(priv->Equals(priv));
     EXPECT_TRUE(priv->Equals(samePriv)) << "the algorithm name does not take part";
-    EXPECT_EQ(priv->GetHashCode(), samePriv->GetHashCode());
+    // The key hashes were computed once with python3 from the small curve's
+    // domain hash (1192316910), the private flag and D or Q.
+    EXPECT_EQ(priv->GetHashCode(), 1192316907);
+    EXPECT_EQ(samePriv->GetHashCode(), 1192316907);
     EXPECT_FALSE(priv->Equals(otherPriv));
     EXPECT_FALSE(priv->Equals(pub));
     EXPECT_FALSE(priv->Equals(nullptr));
     EXPECT_TRUE(pub->Equals(samePub));
-    EXPECT_EQ(pub->GetHashCode(), samePub->GetHashCode());
+    EXPECT_EQ(pub->GetHashCode(), -1193785301);
+    EXPECT_EQ(samePub->GetHashCode(), -1193785301);
     EXPECT_FALSE(pub->Equals(otherPub));
     EXPECT_FALSE(pub->Equals(otherCurvePub));
     EXPECT_FALSE(pub->Equals(priv));

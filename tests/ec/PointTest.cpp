@@ -100,7 +100,9 @@ TEST(Point, EqualAcrossRepresentationsWithEqualHashes) {
         const IECPointPtr normal = viaTwice->Normalize();
         EXPECT_TRUE(viaTwice->Equals(viaAdd)) << coord;
         EXPECT_TRUE(viaAdd->Equals(normal)) << coord;
-        EXPECT_EQ(viaTwice->GetHashCode(), normal->GetHashCode()) << coord;
+        // 3G's hash, computed once with python3 from its affine coordinates and the curve's hash.
+        EXPECT_EQ(viaTwice->GetHashCode(), -554414512) << coord;
+        EXPECT_EQ(normal->GetHashCode(), -554414512) << coord;
         EXPECT_FALSE(viaTwice->Equals(g->Twice())) << coord;
 
         const IECPointPtr detached = viaTwice->GetDetachedPoint();
