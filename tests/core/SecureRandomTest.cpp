@@ -153,6 +153,26 @@ TEST(SecureRandom, UnseededInstancesAreDeterministic) {
     EXPECT_EQ(a->NextInt64(), b->NextInt64());
 }
 
+// Both forms of SetSeed add to the seed of the object's own generator, in the
+// order given: the output is what the python model gives for the same material.
+TEST(SecureRandom, SetSeedAddsBytesAndNumbersToTheGeneratorsSeed) {
+    const ISecureRandomPtr random = TSecureRandom::GetInstance("SHA256PRNG", false);
+    random->SetSeed(TBytes{0xDE, 0xAD, 0xBE, 0xEF});
+    random->SetSeed(std::int64_t(-2));
+    TBytes output(40);
+    random->NextBytes(output);
+    EXPECT_EQ(THex::Encode(output) + "\n", test::RunDigestRandomModel("bytes DEADBEEF\nint -2\nnext 40\n"));
+
+    const ISecureRandomPtr reversed = TSecureRandom::GetInstance("SHA256PRNG", false);
+    reversed->SetSeed(std::int64_t(-2));
+    reversed->SetSeed(TBytes{0xDE, 0xAD, 0xBE, 0xEF});
+    TBytes reversedOutput(40);
+    reversed->NextBytes(reversedOutput);
+    EXPECT_EQ(THex::Encode(reversedOutput) + "\n",
+              test::RunDigestRandomModel("int -2\nbytes DEADBEEF\nnext 40\n"));
+    EXPECT_NE(output, reversedOutput);
+}
+
 using SecureRandomSeeding = test::ScriptedOSRandom;
 
 // With the master's operating-system bytes 01..20 and a known counter, the

@@ -150,5 +150,29 @@ TEST(PointArithmetic, AddsOperandsWithEqualAndDifferentZ) {
     }
 }
 
+// 2ab from a, b and their squares, on secp256k1's field; the products were
+// computed once with python3, including sums a + b that pass p.
+TEST(PointArithmetic, TwoProductFromSquaresIsTwiceTheProduct) {
+    const TCurveSpec& spec = TestCurve("secp256k1");
+    const IECCurvePtr curve = CreateCurve(spec);
+    const auto point = std::dynamic_pointer_cast<IFpPoint>(BasePoint(curve, spec));
+    ASSERT_TRUE(point);
+    const std::string pMinus1 = "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFEFFFFFC2E";
+    const struct {
+        std::string a, b, twoAb;
+    } cases[] = {
+        {"3", "5", "1e"},
+        {"0", spec.gx, "0"},
+        {pMinus1, pMinus1, "2"},
+        {pMinus1, "2", "fffffffffffffffffffffffffffffffffffffffffffffffffffffffefffffc2b"},
+        {spec.gx, spec.gy, "fa7b8a538dd6c1f73a2cc0699e7834b4e4649553bfa68514adafc39d02f3ff07"},
+    };
+    for (const auto& c : cases) {
+        const IECFieldElementPtr a = curve->FromBigInteger(Hex(c.a)), b = curve->FromBigInteger(Hex(c.b));
+        EXPECT_EQ(point->TwoProductFromSquares(a, b, a->Square(), b->Square())->ToString(), c.twoAb)
+            << c.a << " * " << c.b;
+    }
+}
+
 } // namespace
 } // namespace qn::test
