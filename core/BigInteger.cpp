@@ -7,6 +7,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
+#include "platform/Utf.h"
 
 namespace qn {
 
@@ -1668,6 +1669,15 @@ int DigitValue(char c, bool hex) {
     throw EConvertError(Format("'%s' is not a valid integer value", (hex ? "$" : "") + piece));
 }
 
+// The piece of up to digits characters at byte offset at. Pieces count
+// characters, not bytes, so a piece never ends inside a UTF-8 sequence and a
+// conversion error quotes a non-ASCII character whole. Only a piece of ASCII
+// digits converts, so a piece that is longer in bytes than in characters always
+// raises before the next offset is taken.
+std::string PieceAt(const std::string& str, std::size_t at, std::size_t digits) {
+    return std::string(Utf8Prefix(std::string_view(str).substr(at), digits));
+}
+
 // A piece of digits as an unsigned 64-bit number; only digits are accepted
 // (no sign, blank or prefix).
 std::uint64_t ConvertPiece(const std::string& piece, bool hex) {
@@ -1694,7 +1704,7 @@ TBigInteger TBigInteger::ParsePowerOfTwoDigits(const std::string& str, std::size
     std::vector<std::uint8_t> digits;
     digits.reserve(str.size() - index);
     for (std::size_t at = index; at < str.size(); at += pieceDigits) {
-        const std::string piece = str.substr(at, pieceDigits);
+        const std::string piece = PieceAt(str, at, pieceDigits);
         const std::uint64_t value = ConvertPiece(piece, hex);
         if (!hex && value >= std::uint64_t(radix))
             throw EFormatCryptoException(Format("Bad Character in radix %d string: %s", radix, piece));
@@ -1727,7 +1737,7 @@ TBigInteger TBigInteger::ParseDecimalDigits(const std::string& str, std::size_t 
     const TBigInteger radix10E = CreateFromUInt64(10000000000000000000ULL);
     TBigInteger b = Zero();
     for (; index + pieceDigits <= str.size(); index += pieceDigits)
-        b = b.Multiply(radix10E).Add(CreateFromUInt64(ConvertPiece(str.substr(index, pieceDigits), false)));
+        b = b.Multiply(radix10E).Add(CreateFromUInt64(ConvertPiece(PieceAt(str, index, pieceDigits), false)));
     if (index < str.size()) {
         const std::string tail = str.substr(index);
         const TBigInteger t = CreateFromUInt64(ConvertPiece(tail, false));
@@ -1750,8 +1760,7 @@ void TBigInteger::ParseString(const std::string& str, std::int32_t radix) {
         index = 1;
     }
     for (; index < str.size(); ++index) {
-        const std::string digit(1, str[index]);
-        if (ConvertPiece(digit, radix == 16) != 0)
+        if (ConvertPiece(PieceAt(str, index, 1), radix == 16) != 0)
             break;
     }
     FIsInitialized = true;

@@ -102,4 +102,11 @@ std::u16string Utf8ToUtf16(std::string_view text) {
     return out;
 }
 
+std::string_view Utf8Prefix(std::string_view text, std::size_t utf16Units) {
+    std::size_t end = 0;
+    for (std::size_t units = 0; units < utf16Units && end < text.size();)
+        units += DecodeUtf8(text, end) >= 0x10000 ? 2 : 1;
+    return text.substr(0, end);
+}
+
 } // namespace qn

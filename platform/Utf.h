@@ -11,4 +11,10 @@ namespace qn {
 std::string Utf16ToUtf8(std::u16string_view text);
 std::u16string Utf8ToUtf16(std::string_view text);
 
+// The shortest prefix of a UTF-8 text that holds at least utf16Units UTF-16
+// code units, or the whole text when it holds fewer. It never ends inside a
+// character: a character beyond U+FFFF (two code units) is taken whole even
+// where the count would end between its two halves.
+std::string_view Utf8Prefix(std::string_view text, std::size_t utf16Units);
+
 } // namespace qn

@@ -74,6 +74,21 @@ TEST(BigIntegerText, ParsingRejectsWithExactMessages) {
         {"1$ff", 10, "'1$ff' is not a valid integer value"},
         {"12345678901234567890 ", 10, "'0 ' is not a valid integer value"},
         {"1234567890123456789-12", 10, "'-12' is not a valid integer value"},
+        // A character outside ASCII is quoted whole, wherever a piece ends:
+        // "\xC3\xA9" is U+00E9, "\xF0\x9F\x98\x80" U+1F600 (two UTF-16 units).
+        {"12\xC3\xA9", 10, "'12\xC3\xA9' is not a valid integer value"},
+        {"0\xC3\xA9", 16, "'$\xC3\xA9' is not a valid integer value"},
+        {"1\xC3\xA9", 2, "'\xC3\xA9' is not a valid integer value"},
+        {"7\xE2\x82\xAC", 8, "'\xE2\x82\xAC' is not a valid integer value"},
+        {"123456789012345678\xC3\xA9"
+         "9",
+         10, "'123456789012345678\xC3\xA9' is not a valid integer value"},
+        {"123456789012345678\xF0\x9F\x98\x80", 10,
+         "'123456789012345678\xF0\x9F\x98\x80' is not a valid integer value"},
+        {"ffffffffffffffff"
+         "abcdef012345678\xF0\x9F\x98\x80"
+         "1",
+         16, "'$abcdef012345678\xF0\x9F\x98\x80' is not a valid integer value"},
     };
     for (const auto& c : conversionErrors) {
         ExpectThrowsWithMessage<EConvertError>([&] { TBigInteger(c.text, c.radix); }, c.message);

@@ -37,5 +37,29 @@ TEST(Utf, ReplacesMalformedInput) {
     EXPECT_EQ(Utf8ToUtf16("\xed\xa0\x80"), u"\uFFFD\uFFFD\uFFFD"); // an encoded surrogate
 }
 
+// Prefixes are counted in UTF-16 units and never split a UTF-8 sequence.
+TEST(Utf, PrefixesEndBetweenCharacters) {
+    const struct {
+        const char* text;
+        std::size_t units;
+        const char* prefix;
+    } cases[] = {
+        {"abc", 2, "ab"},
+        {"abc", 5, "abc"},
+        {"abc", 0, ""},
+        {"a\xC3\xA9z", 2, "a\xC3\xA9"},                  // U+00E9, one unit in two bytes
+        {"\xE2\x82\xAC\xE2\x82\xAC", 1, "\xE2\x82\xAC"}, // U+20AC, one unit
+        {"a\xF0\x9F\x98\x80z", 2, "a\xF0\x9F\x98\x80"},  // U+1F600, taken whole
+        {"a\xF0\x9F\x98\x80z", 3, "a\xF0\x9F\x98\x80"},
+        {"\xFF"
+         "ab",
+         2,
+         "\xFF"
+         "a"}, // a stray byte counts as one character
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf8Prefix(c.text, c.units), c.prefix) << c.text << " " << c.units;
+}
+
 } // namespace
 } // namespace qn
