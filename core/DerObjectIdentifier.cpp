@@ -1,11 +1,13 @@
 #include "core/DerObjectIdentifier.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 
 #include "core/ArrayUtils.h"
 #include "core/Converters.h"
 #include "core/DerOutputStream.h"
+#include "core/Hex.h"
 #include "platform/CriticalSection.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
@@ -63,18 +65,30 @@ TDerObjectIdentifier::TDerObjectIdentifier(const IDerObjectIdentifier& oid, cons
 TDerObjectIdentifier::TDerObjectIdentifier(const TBytes& body)
     : Fidentifier(MakeOidStringFromBytes(body)), Fbody(body) {}
 
+// X.660 section 7.6: under the first arcs 0 and 1 the second arc is below 40,
+// so that every identifier has one body and reads back as the text it came from.
 bool TDerObjectIdentifier::IsValidIdentifier(const std::string& identifier) {
-    return identifier.size() >= 3 && identifier[1] == '.' && identifier[0] >= '0' && identifier[0] <= '2' &&
-           IsValidBranch(identifier, 2);
+    if (identifier.size() < 3 || identifier[1] != '.' || identifier[0] < '0' || identifier[0] > '2' ||
+        !IsValidBranch(identifier, 2))
+        return false;
+    if (identifier[0] == '2')
+        return true;
+    const std::size_t secondEnd = std::min(identifier.find('.', 2), identifier.size());
+    return secondEnd - 2 == 1 || (secondEnd - 2 == 2 && identifier[2] < '4');
 }
 
 bool TDerObjectIdentifier::IsValidBranch(const std::string& branch, std::size_t start) {
     // From the end: a dot must follow at least one digit, and the branch must
     // begin with a digit. So arcs are non-empty digit runs joined by single dots.
+    // An arc is written without leading zeros (X.660 section 7.7), so that its
+    // text reads back from the body unchanged.
     bool periodAllowed = false;
     for (std::size_t i = branch.size(); i > start; --i) {
         const char c = branch[i - 1];
+        const bool arcStart = i - 1 == start || branch[i - 2] == '.';
         if (IsDigit(c)) {
+            if (c == '0' && arcStart && periodAllowed)
+                return false;
             periodAllowed = true;
         } else if (c == '.' && periodAllowed) {
             periodAllowed = false;
@@ -143,6 +157,12 @@ void TDerObjectIdentifier::DoOutput(TBytes& out) const {
 std::string TDerObjectIdentifier::MakeOidStringFromBytes(const TBytes& bytes) {
     if (bytes.empty() || (bytes.back() & 0x80) != 0)
         throw EArgumentCryptoException("Malformed Object Identifier Body");
+    // X.690 section 8.19.2: a subidentifier is written in the fewest bytes, so
+    // none begins with 0x80. Such a body would read back as the text of another
+    // body.
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == 0x80 && (i == 0 || (bytes[i - 1] & 0x80) == 0))
+            throw EFormatCryptoException(Format("\"Body \" %s is \" not an OID\"", THex::Encode(bytes)));
     // Subidentifiers accumulate in 64 bits while they can take another 7 bits,
     // and continue as a big integer beyond that.
     constexpr std::int64_t LongLimit = (std::int64_t(0x7FFFFFFFFFFFFFFF) >> 7) - 0x7F;

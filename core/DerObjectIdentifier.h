@@ -8,20 +8,24 @@
 
 namespace qn {
 
-// An object identifier. Invariant: Fidentifier never changes; it is valid
-// dotted decimal ("1.2.840.113549.2.5": first arc 0-2, then arcs of digits)
-// unless the identifier was decoded from a body. Fbody is empty until first
+// An object identifier. Invariant: Fidentifier never changes; it is canonical
+// dotted decimal ("1.2.840.113549.2.5": first arc 0-2, a second arc below 40
+// under 0 and 1, arcs without leading zeros), so that text and body determine
+// each other. Fbody is empty until first
 // asked for, then kept; filling it is guarded by the class lock, which also
 // guards the cache of decoded identifiers (1024 direct-mapped slots). Both
 // exist between CreateCache and DestroyCache (start-up and exit).
 class TDerObjectIdentifier : public TAsn1Object, public IDerObjectIdentifier {
   public:
-    // Empty text raises EArgumentNilCryptoException, invalid text EFormatCryptoException.
+    // Empty text raises EArgumentNilCryptoException, invalid or non-canonical
+    // text EFormatCryptoException.
     explicit TDerObjectIdentifier(const std::string& identifier);
-    // oid's text + "." + branchID; an invalid branch raises EArgumentCryptoException.
+    // oid's text + "." + branchID; an invalid branch (also one with an arc
+    // written with a leading zero) raises EArgumentCryptoException.
     TDerObjectIdentifier(const IDerObjectIdentifier& oid, const std::string& branchID);
     // The identifier a DER body stands for. An empty body, or one whose last
-    // byte announces a further byte, raises EArgumentCryptoException.
+    // byte announces a further byte, raises EArgumentCryptoException; a
+    // subidentifier padded with a leading 0x80 byte raises EFormatCryptoException.
     explicit TDerObjectIdentifier(const TBytes& body);
 
     std::string GetId() const override { return Fidentifier; }

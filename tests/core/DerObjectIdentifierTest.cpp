@@ -18,11 +18,15 @@ IDerObjectIdentifierPtr Oid(const std::string& text) {
 }
 
 TEST(DerObjectIdentifier, AcceptsValidTextAndRejectsTheRest) {
-    for (const char* valid : {"0.0", "1.2", "2.999", "1.2.840.113549.2.5", "1.3.36.3.2.1", "1.45", "1.2.007"})
+    for (const char* valid : {"0.0", "1.2", "2.999", "1.2.840.113549.2.5", "1.3.36.3.2.1", "0.39", "1.39",
+                              "2.40", "1.2.0", "1.2.10", "2.0.0"})
         EXPECT_EQ(Oid(valid)->GetId(), valid);
     EXPECT_EQ(MessageOf<EArgumentNilCryptoException>([] { Oid(""); }), "Identifier Cannot be Empty");
-    for (const char* invalid :
-         {"3.1", "1", "1.", "12.3", "1..2", "1.2.", "1.a", ".1.2", "1.2.3\xC3\xA9", "1,2"})
+    for (const char* invalid : {"1", "1.", "12.3", "1..2", "1.2.", "1.a", ".1.2", "1.2.3\xC3\xA9", "1,2",
+                                // Non-canonical: a first arc above 2, a second arc of 40 or more under
+                                // 0 and 1 ("0.40" would read back from its body as "1.0"), leading zeros.
+                                "3.1", "9.0", "0.40", "1.40", "1.45", "0.100", "1.999", "0.00", "1.02",
+                                "1.2.007", "2.5.00", "1.2.3.01"})
         EXPECT_EQ(MessageOf<EFormatCryptoException>([&] { Oid(invalid); }),
                   std::string("\"String \" ") + invalid + " is \" not an OID\"");
 }
@@ -30,8 +34,8 @@ TEST(DerObjectIdentifier, AcceptsValidTextAndRejectsTheRest) {
 TEST(DerObjectIdentifier, BranchesAppendValidBranchesOnly) {
     const IDerObjectIdentifierPtr arc = Oid("1.3.36.3");
     EXPECT_EQ(arc->Branch("2.1")->GetId(), "1.3.36.3.2.1");
-    EXPECT_EQ(arc->Branch("07")->GetId(), "1.3.36.3.07");
-    for (const char* invalid : {"", ".1", "1.", "1..2", "a", "2.x"})
+    EXPECT_EQ(arc->Branch("0.10")->GetId(), "1.3.36.3.0.10");
+    for (const char* invalid : {"", ".1", "1.", "1..2", "a", "2.x", "07", "2.01", "00"})
         EXPECT_EQ(MessageOf<EArgumentCryptoException>([&] { arc->Branch(invalid); }),
                   std::string("\"String \" ") + invalid + " \" not a valid OID branch\", \"branchID\"");
 }
@@ -106,6 +110,14 @@ TEST(DerObjectIdentifier, DecodesFirstArcsAndRefusesBrokenBodies) {
         EXPECT_EQ(std::make_shared<TDerObjectIdentifier>(c.body)->GetId(), c.text) << THex::Encode(c.body);
     for (const TBytes& broken : {TBytes{}, TBytes{0x81}, TBytes{0x2A, 0x86}})
         EXPECT_THROW(TDerObjectIdentifier{broken}, EArgumentCryptoException) << THex::Encode(broken);
+
+    // 0x80 inside a subidentifier is a zero group; at its start it pads the
+    // subidentifier, which then reads back as the text of a shorter body.
+    EXPECT_EQ(std::make_shared<TDerObjectIdentifier>(TBytes{0x2A, 0x81, 0x80, 0x00})->GetId(), "1.2.16384");
+    for (const char* padded : {"8001", "802A", "2A8001", "2A808000", "2A0380817F"})
+        EXPECT_EQ(MessageOf<EFormatCryptoException>([&] { TDerObjectIdentifier{THex::Decode(padded)}; }),
+                  std::string("\"Body \" ") + padded + " is \" not an OID\"");
+    EXPECT_THROW(TDerObjectIdentifier::FromOctetString(THex::Decode("2A8001")), EFormatCryptoException);
 }
 
 TEST(DerObjectIdentifier, CacheReturnsTheSameObjectUntilItsSlotIsTaken) {
