@@ -16,6 +16,9 @@ TBigInteger UnsignedOctets(const IAsn1EncodablePtr& element) {
     return TBigInteger(1, TAsn1OctetString::GetInstance(element)->GetOctets());
 }
 
+// A composite passes the primality test with a chance below 2^-100.
+constexpr std::int32_t PrimeCertainty = 100;
+
 bool IsFieldType(const IX9FieldIDPtr& fieldID, const IDerObjectIdentifierPtr& type) {
     return fieldID->GetIdentifier()->Equals(type.get());
 }
@@ -40,10 +43,13 @@ TX9Curve::TX9Curve(const IX9FieldIDPtr& fieldID, const TBigInteger& order, const
 IECCurvePtr TX9Curve::PrimeCurve(const IX9FieldIDPtr& fieldID, const TBigInteger& order,
                                  const TBigInteger& cofactor, const TDerSequence& seq) {
     const TBigInteger p = TDerInteger::GetInstance(fieldID->GetParameters())->GetValue();
-    // The field arithmetic needs an odd modulus; primality itself is the
-    // sender's promise, as in every explicit parameter set.
+    // The field arithmetic needs an odd prime modulus: over a composite one
+    // the square root of a compressed base point never finds the non-residue it
+    // looks for. So p is tested before anything computes with it.
     if (p.GetSignValue() <= 0 || !p.TestBit(0) || p.GetBitLength() < 2)
         throw EArgumentCryptoException("The prime of a prime field must be odd and above 2");
+    if (!p.IsProbablePrime(PrimeCertainty))
+        throw EArgumentCryptoException("The prime of a prime field must be prime");
     return TFpCurve::Create(p, UnsignedOctets(seq[0]), UnsignedOctets(seq[1]), order, cofactor);
 }
 

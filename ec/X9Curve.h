@@ -16,7 +16,8 @@ class TX9Curve : public TAsn1Encodable, public IX9Curve {
     // Reads a Curve over the field that fieldID names; the curve is given the
     // order and cofactor (either may be uninitialised). A prime field is
     // built; a characteristic-two field raises ENotImplementedCryptoException;
-    // any other field type, a wrong element count, or a wrongly typed element
+    // any other field type, a field "prime" that is even, below 3 or fails the
+    // probable-prime test, a wrong element count, or a wrongly typed element
     // raises EArgumentCryptoException, and coefficients outside the field raise
     // the field element's error.
     TX9Curve(const IX9FieldIDPtr& fieldID, const TBigInteger& order, const TBigInteger& cofactor,

@@ -247,6 +247,36 @@ TEST(X9ECParameters, RefusesMalformedParameterSets) {
     }
 }
 
+// A composite field "prime" is refused while the parameters are read, before
+// any field arithmetic. Over the Carmichael number below the compressed base
+// point (2, 3) of y^2 = x^3 + 1 passes Euler's test, and the square root then
+// looked forever for a non-residue that no Carmichael modulus has.
+TEST(X9ECParameters, RefusesACompositeFieldPrime) {
+    const struct {
+        const char* fault;
+        const char* p;
+    } cases[] = {
+        // (6k+1)(12k+1)(18k+1) with three prime factors (python3), 1 mod 8.
+        {"Carmichael number of 255 bits", "600003D08540832D222927A9649834AE235EDC4DC742C30CC68340419D059549"},
+        // Two 128-bit primes (python3), 1 mod 8, no small factor.
+        {"product of two large primes", "AB26477EB4E67F301DE0D09C389B41AC920CF197A65B0FCDDDC67277EB36FB71"},
+        {"Carmichael number 561", "231"},
+        {"secp256k1's p times 3", "2FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFCFFFFF48D"},
+    };
+    for (const auto& c : cases) {
+        const TBigInteger p(c.p, 16);
+        const std::size_t length = std::size_t(p.GetBitLength() + 7) / 8;
+        std::vector<IAsn1EncodablePtr> elements = Secp256k1Elements();
+        elements[1] = std::make_shared<TX9FieldID>(p);
+        elements[2] = Sequence({Octets("00"), Octets("01")});
+        elements[3] = Octets("02" + std::string(2 * length - 2, '0') + "02");
+        const std::string der = THex::Encode(Sequence(elements)->GetDerEncoded());
+        EXPECT_EQ(MessageOf<EArgumentCryptoException>([&] { Parse(der); }),
+                  "The prime of a prime field must be prime")
+            << c.fault;
+    }
+}
+
 // G is decoded only when first read, so a base point off the curve shows there.
 TEST(X9ECParameters, ReadsABasePointOffTheCurveButRefusesToDecodeIt) {
     std::vector<IAsn1EncodablePtr> elements = Secp256k1Elements();
