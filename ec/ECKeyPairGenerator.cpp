@@ -83,7 +83,7 @@ TBigInteger TECKeyPairGenerator::DrawPrivateScalar(const TBigInteger& n) {
     // key easier to find than a uniform one.
     const std::int32_t bitLength = n.GetBitLength();
     const std::int32_t minWeight = bitLength >> 2;
-    for (;;) {
+    for (std::int32_t draw = 0; draw < MaxScalarDraws; ++draw) {
         TBigInteger d(bitLength, *Frandom);
         if (d.CompareTo(TBigInteger::Two()) < 0 || d.CompareTo(n) >= 0)
             continue;
@@ -91,6 +91,8 @@ TBigInteger TECKeyPairGenerator::DrawPrivateScalar(const TBigInteger& n) {
             continue;
         return d;
     }
+    throw EInvalidOperationCryptoException(Format(
+        "No private key found in %d draws: the random source or the curve order is broken", MaxScalarDraws));
 }
 
 IAsymmetricCipherKeyPairPtr TECKeyPairGenerator::GenerateKeyPair() {

@@ -36,8 +36,17 @@ class TECKeyPairGenerator : public IECKeyPairGenerator {
     // Absent parameters raise EArgumentNilCryptoException. A failing Init
     // leaves the generator as it was.
     void Init(const IKeyGenerationParametersPtr& parameters) override;
-    // Raises EInvalidOperationCryptoException before Init.
+    // Raises EInvalidOperationCryptoException before Init, and when
+    // MaxScalarDraws draws in a row were all refused.
     IAsymmetricCipherKeyPairPtr GenerateKeyPair() override;
+
+    // Draws of the private scalar before GenerateKeyPair gives up. A draw is
+    // refused when it lies outside 2 <= d < n or its NAF weight is too low. For
+    // an order of 3 or more at least one uniform draw in four is accepted (for
+    // secp256k1 all but about one in 2^128), so a good source is refused this
+    // many times in a row with a chance below (3/4)^10000; only a broken random
+    // source or an order below 3 comes to it.
+    static constexpr std::int32_t MaxScalarDraws = 10000;
 
     std::string GetAlgorithmName() const { return Falgorithm; }
 

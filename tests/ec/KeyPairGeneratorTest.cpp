@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "core/DerObjectIdentifier.h"
+#include "core/Hex.h"
 #include "core/SecureRandom.h"
 #include "ec/ECDomainParameters.h"
 #include "ec/ECKeyGenerationParameters.h"
@@ -92,6 +93,46 @@ TEST(ECKeyPairGenerator, RejectsTheScriptedDrawsOutsideRangeOrWeight) {
     }
     EXPECT_EQ(random->Requests(), std::vector<std::size_t>(12, 32)) << "one 32-byte draw per attempt";
     EXPECT_EQ(random->Remaining(), 0u);
+}
+
+// A source that hands out only refused draws (zeros, or values of at least n)
+// makes the generator give up after MaxScalarDraws draws instead of looping;
+// an acceptable last draw is still taken.
+TEST(ECKeyPairGenerator, GivesUpOnABrokenRandomSource) {
+    const TCurveSpec& spec = TestCurve("secp256k1");
+    const std::size_t limit = TECKeyPairGenerator::MaxScalarDraws;
+    // SHA-256("abc") (FIPS 180-4 example), weight 76: accepted.
+    const TBytes accepted = THex::Decode("BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD");
+    const struct {
+        const char* source;
+        std::vector<TBytes> blocks;
+        const char* d; // empty: the generator gives up
+    } cases[] = {
+        {"zeros", std::vector<TBytes>(limit, TBytes(32, 0x00)), ""},
+        {"all ones, above n", std::vector<TBytes>(limit, TBytes(32, 0xFF)), ""},
+        {"refusals, then a good last draw",
+         [&] {
+             std::vector<TBytes> blocks(limit - 1, TBytes(32, 0x00));
+             blocks.push_back(accepted);
+             return blocks;
+         }(),
+         "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        const auto random = std::make_shared<TScriptedSecureRandom>(c.blocks);
+        TECKeyPairGenerator generator("ECDSA");
+        generator.Init(std::make_shared<TECKeyGenerationParameters>(DomainOf(spec), random));
+        if (std::string(c.d).empty()) {
+            ExpectRefusals(
+                {{"generate", [&] { generator.GenerateKeyPair(); }, typeid(EInvalidOperationCryptoException),
+                  "No private key found in 10000 draws: the random source or the curve order is broken"}});
+        } else {
+            EXPECT_EQ(THex::Encode(PrivateD(generator.GenerateKeyPair()).ToByteArrayUnsigned()), c.d);
+        }
+        EXPECT_EQ(random->Requests().size(), limit);
+        EXPECT_EQ(random->Remaining(), 0u);
+    }
 }
 
 // y^2 = x^3 + x + 4 over GF(97) has 89 points, a prime (counted with python3);
