@@ -64,6 +64,12 @@ std::string TAsn1Encodable::ClassNameOf(const IAsn1Encodable& value) {
     return scope == std::string::npos ? name : name.substr(scope + 2);
 }
 
+IAsn1ObjectPtr TAsn1Encodable::TaggedInner(const IAsn1TaggedObjectPtr& obj) {
+    if (!obj)
+        throw EArgumentNilCryptoException(" \"obj\" Can't be Nil");
+    return obj->GetObject();
+}
+
 void TAsn1Encodable::ThrowIllegalObject(const char* pattern, const IAsn1Encodable& obj) {
     throw EArgumentCryptoException(Format(pattern, ClassNameOf(obj)));
 }

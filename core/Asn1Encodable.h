@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/IAsn1Object.h"
+#include "core/IAsn1TaggedObject.h"
 
 namespace qn {
 
@@ -30,6 +31,9 @@ class TAsn1Encodable : public virtual IAsn1Encodable, public std::enable_shared_
             return instance;
         ThrowIllegalObject(illegalPattern, *obj);
     }
+    // The inner value of the tagged GetInstance forms; no tagged object raises
+    // EArgumentNilCryptoException.
+    static IAsn1ObjectPtr TaggedInner(const IAsn1TaggedObjectPtr& obj);
 
   private:
     [[noreturn]] static void ThrowIllegalObject(const char* pattern, const IAsn1Encodable& obj);

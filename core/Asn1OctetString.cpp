@@ -3,6 +3,8 @@
 #include <sstream>
 
 #include "core/ArrayUtils.h"
+#include "core/DerOctetString.h"
+#include "core/DerSequence.h"
 #include "core/Hex.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
@@ -41,7 +43,23 @@ std::int32_t TAsn1OctetString::Asn1GetHashCode() const {
 }
 
 IAsn1OctetStringPtr TAsn1OctetString::GetInstance(const IAsn1EncodablePtr& obj) {
+    if (const auto tagged = std::dynamic_pointer_cast<IAsn1TaggedObject>(obj))
+        return GetInstance(IAsn1EncodablePtr(tagged->GetObject()));
     return InstanceOf<IAsn1OctetString>(obj, "Illegal Object in GetInstance:  %s, \"obj\"");
+}
+
+IAsn1OctetStringPtr TAsn1OctetString::GetInstance(const IAsn1TaggedObjectPtr& obj, bool isExplicit) {
+    const IAsn1ObjectPtr inner = TaggedInner(obj);
+    if (isExplicit || std::dynamic_pointer_cast<IAsn1OctetString>(inner))
+        return GetInstance(IAsn1EncodablePtr(inner));
+    // X.690 section 8.7.3: the constructed form's parts, in order.
+    const TDerSequencePtr parts = TDerSequence::GetInstance(inner);
+    TBytes octets;
+    for (std::size_t i = 0; i < parts->GetCount(); ++i) {
+        const TBytes part = GetInstance((*parts)[i])->GetOctets();
+        octets.insert(octets.end(), part.begin(), part.end());
+    }
+    return std::make_shared<TDerOctetString>(std::move(octets));
 }
 
 } // namespace qn

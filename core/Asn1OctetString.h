@@ -2,6 +2,7 @@
 
 #include "core/Asn1Encodable.h"
 #include "core/IAsn1OctetString.h"
+#include "core/IAsn1TaggedObject.h"
 
 namespace qn {
 
@@ -18,8 +19,14 @@ class TAsn1OctetString : public TAsn1Object, public virtual IAsn1OctetString, pu
     bool Asn1Equals(const IAsn1Object& other) const override;
     std::int32_t Asn1GetHashCode() const override;
 
-    // None gives none, an octet string itself; anything else raises EArgumentCryptoException.
+    // None gives none, an octet string itself, a tagged object the octet
+    // string of its inner value; anything else raises EArgumentCryptoException.
     static IAsn1OctetStringPtr GetInstance(const IAsn1EncodablePtr& obj);
+    // The octet string under a tag: explicitly tagged, or implicitly tagged
+    // around an octet string, the inner value as above; otherwise the inner
+    // value is the constructed form, a sequence of octet strings, whose octets
+    // are joined. No tagged object raises EArgumentNilCryptoException.
+    static IAsn1OctetStringPtr GetInstance(const IAsn1TaggedObjectPtr& obj, bool isExplicit);
 
   protected:
     // An empty array raises EArgumentNilCryptoException.

@@ -1,6 +1,7 @@
 #include "core/DerInteger.h"
 
 #include "core/ArrayUtils.h"
+#include "core/Asn1OctetString.h"
 #include "core/DerOutputStream.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
@@ -51,6 +52,13 @@ void TDerInteger::Encode(TDerOutputStream& out) const {
 
 IDerIntegerPtr TDerInteger::GetInstance(const IAsn1EncodablePtr& obj) {
     return InstanceOf<IDerInteger>(obj, "Illegal Object in GetInstance: %s");
+}
+
+IDerIntegerPtr TDerInteger::GetInstance(const IAsn1TaggedObjectPtr& obj, bool isExplicit) {
+    const IAsn1ObjectPtr inner = TaggedInner(obj);
+    if (isExplicit || std::dynamic_pointer_cast<IDerInteger>(inner))
+        return GetInstance(IAsn1EncodablePtr(inner));
+    return std::make_shared<TDerInteger>(TAsn1OctetString::GetInstance(inner)->GetOctets());
 }
 
 } // namespace qn

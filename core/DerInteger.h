@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Asn1Encodable.h"
+#include "core/IAsn1TaggedObject.h"
 #include "core/IDerInteger.h"
 
 namespace qn {
@@ -27,6 +28,11 @@ class TDerInteger : public TAsn1Object, public IDerInteger {
 
     // None gives none, an integer itself; anything else raises EArgumentCryptoException.
     static IDerIntegerPtr GetInstance(const IAsn1EncodablePtr& obj);
+    // The integer under a tag: explicitly tagged, or implicitly tagged around
+    // an integer, the inner value as above; otherwise the integer whose bytes
+    // the inner value holds as an octet string (minimal form, as the bytes
+    // constructor demands). No tagged object raises EArgumentNilCryptoException.
+    static IDerIntegerPtr GetInstance(const IAsn1TaggedObjectPtr& obj, bool isExplicit);
 
   private:
     TBytes Fbytes;

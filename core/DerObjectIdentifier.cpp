@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "core/ArrayUtils.h"
+#include "core/Asn1OctetString.h"
 #include "core/Converters.h"
 #include "core/DerOutputStream.h"
 #include "core/Hex.h"
@@ -245,6 +246,13 @@ IDerObjectIdentifierPtr TDerObjectIdentifier::FromOctetString(const TBytes& enc)
 
 IDerObjectIdentifierPtr TDerObjectIdentifier::GetInstance(const IAsn1EncodablePtr& obj) {
     return InstanceOf<IDerObjectIdentifier>(obj, "Illegal Object in GetInstance: %s");
+}
+
+IDerObjectIdentifierPtr TDerObjectIdentifier::GetInstance(const IAsn1TaggedObjectPtr& obj, bool explicitly) {
+    const IAsn1ObjectPtr inner = TaggedInner(obj);
+    if (explicitly || std::dynamic_pointer_cast<IDerObjectIdentifier>(inner))
+        return GetInstance(IAsn1EncodablePtr(inner));
+    return FromOctetString(TAsn1OctetString::GetInstance(inner)->GetOctets());
 }
 
 IDerObjectIdentifierPtr TDerObjectIdentifier::GetInstance(const TBytes& body) {

@@ -4,6 +4,7 @@
 
 #include "core/Asn1Encodable.h"
 #include "core/BigInteger.h"
+#include "core/IAsn1TaggedObject.h"
 #include "core/IDerObjectIdentifier.h"
 
 namespace qn {
@@ -43,6 +44,11 @@ class TDerObjectIdentifier : public TAsn1Object, public IDerObjectIdentifier {
     static IDerObjectIdentifierPtr FromOctetString(const TBytes& enc);
     // None gives none, an identifier itself; anything else raises EArgumentCryptoException.
     static IDerObjectIdentifierPtr GetInstance(const IAsn1EncodablePtr& obj);
+    // The identifier under a tag: explicitly tagged, or implicitly tagged
+    // around an identifier, the inner value as above; otherwise the identifier
+    // whose body the inner value holds as an octet string. No tagged object
+    // raises EArgumentNilCryptoException.
+    static IDerObjectIdentifierPtr GetInstance(const IAsn1TaggedObjectPtr& obj, bool explicitly);
     static IDerObjectIdentifierPtr GetInstance(const TBytes& body);
 
     static void CreateCache();
