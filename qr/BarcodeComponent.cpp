@@ -71,7 +71,7 @@ void TBarcodeComponent::PaintBarCodeInternal(TCanvas& canvas, TRect r) {
         BarcodeRaise(TEBarcodeExceptionCode::erEmptyCode);
     if (!BI().Supported)
         BarcodeRaiseStr(TEBarcodeExceptionCode::erNotSupported, SymbologyName(FBarcodeSymbology), 0);
-    CalcBars(FBarCode);
+    CalcBars();
     // Linear bars set the width from their length; an empty line (a QR code)
     // would leave no width at all.
     if (!FBars.empty() && !FBars.front().empty() && FParams->ZoomKoef() > 0)
@@ -119,10 +119,10 @@ void TBarcodeComponent::PaintBackground(TCanvas& canvas, const TRect& r) {
     canvas.SetBackgroundMode(TBackgroundMode::bmOpaque);
 }
 
-std::u16string TBarcodeComponent::CalcBars(const std::u16string& text) {
+std::u16string TBarcodeComponent::CalcBars() {
     FBars.clear();
     std::u16string bars;
-    if (!CheckBarCode(text))
+    if (!CheckBarCode(FBarCode))
         return bars;
     if (FBarcodeSymbology == TBarcodeSymbology::bcQRCode)
         GenerateQRCode(*this);

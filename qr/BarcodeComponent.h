@@ -93,9 +93,10 @@ class TBarcodeComponent {
     // Does nothing: the component paints into device rectangles only.
     void PaintBarCodeMM(TCanvas& canvas, double left, double top, double width, double height);
 
-    // Computes the symbol of text: for a QR code it fills Pixels and leaves one
-    // empty bar line; returns the first bar line.
-    std::u16string CalcBars(const std::u16string& text);
+    // Computes the symbol of the component's text (BarCode) after checking
+    // it: for a QR code it fills Pixels and leaves one empty bar line; returns
+    // the first bar line.
+    std::u16string CalcBars();
     // Whether the symbology accepts text; raises erEmptyCode for an empty text
     // and erCharOutOfSet for a character outside the symbology's set.
     bool CheckBarCode(const std::u16string& text);
