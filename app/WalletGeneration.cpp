@@ -105,7 +105,7 @@ TWallet EncodeWallet(int coin, const TWalletKeys& keys) {
 
 TWallet GenerateWallet(int coin, const TKeyPairSource& drawKeyPair) {
     Coin(coin);
-    for (;;) {
+    for (int attempt = 0; attempt < MaxKeyPairAttempts; ++attempt) {
         TDrawnKeyPair pair1 = drawKeyPair();
         TDrawnKeyPair pair2 = drawKeyPair();
         const TWipedKeys keys{{std::move(pair1.signedScalar), std::move(pair2.signedScalar),
@@ -113,6 +113,8 @@ TWallet GenerateWallet(int coin, const TKeyPairSource& drawKeyPair) {
         if (keys.privateKey1.size() == PrivateKeyLength && keys.privateKey2.size() == PrivateKeyLength)
             return EncodeWallet(coin, keys);
     }
+    throw EInvalidOperationCryptoException(Format(
+        "No two private keys of 32 bytes in %d attempts: the random source is broken", MaxKeyPairAttempts));
 }
 
 TWallet GenerateWallet(int coin, const ISecureRandomPtr& random) {

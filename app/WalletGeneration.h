@@ -40,10 +40,16 @@ struct TDrawnKeyPair {
 // Draws the next key pair; raises when it cannot (a failing random source).
 using TKeyPairSource = std::function<TDrawnKeyPair()>;
 
+// Attempts of two key pairs before GenerateWallet gives up. Each attempt passes
+// with a chance of about one in four, so good key pairs fail this many times in
+// a row with a chance below 10^-124; a broken random source (one that repeats a
+// valid key of the wrong length) would otherwise hang the window.
+constexpr int MaxKeyPairAttempts = 1000;
+
 // Draws two key pairs, both again until each scalar's signed form is exactly
 // 32 bytes long (2^247 <= d < 2^255, so the 32 bytes are also its plain form),
-// and encodes the coin's wallet from them. There is no bound on the attempts:
-// each passes with a chance of about one in four.
+// and encodes the coin's wallet from them. After MaxKeyPairAttempts attempts
+// it raises EInvalidOperationCryptoException.
 TWallet GenerateWallet(int coin, const TKeyPairSource& drawKeyPair);
 
 // A wallet for the coin from key pairs of the secp256k1 key-pair generator

@@ -10,6 +10,7 @@
 #include "app/WalletGeneration.h"
 #include "platform/Exceptions.h"
 #include "tests/app/ExampleWallets.h"
+#include "tests/support/ExceptionMessage.h"
 #include "tests/support/Python.h"
 #include "tests/support/ScriptedSecureRandom.h"
 
@@ -260,6 +261,38 @@ TEST(GenerateWalletTest, FreshWalletsOfEveryCoinBelongToTheirKeys) {
         }
     }
     EXPECT_EQ(test::RunPython(PythonWalletCheck, lines.str()), "");
+}
+
+// A source that keeps handing out a valid key of the wrong length (as a
+// constant random source would) makes the generation give up instead of
+// looping; a fitting last attempt is still taken.
+TEST(GenerateWalletTest, GivesUpOnASourceThatNeverFits) {
+    const TBytes d1 = FromHex("18e14a7b6a307f426a94f8114701e7c8e774e7f9a47e2c2035db29a206321725");
+    const TBytes d2 = FromHex("0c28fca386c7a227600b2fe50b7cae11ec86d3bf1fbe471be89827e19d72aa1d");
+    const TBytes wide = FromHex("00aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa");
+    const TDrawnKeyPair tooLong{wide, ReferencePublicKey(TBytes(wide.begin() + 1, wide.end()))};
+    const std::size_t draws = 2 * std::size_t(MaxKeyPairAttempts);
+
+    std::size_t drawn = 0;
+    EXPECT_EQ(test::MessageOf<EInvalidOperationCryptoException>([&] {
+                  GenerateWallet(1, [&] {
+                      ++drawn;
+                      return tooLong;
+                  });
+              }),
+              "No two private keys of 32 bytes in 1000 attempts: the random source is broken");
+    EXPECT_EQ(drawn, draws);
+
+    drawn = 0;
+    const TWallet wallet = GenerateWallet(0, [&] {
+        ++drawn;
+        if (drawn <= draws - 2)
+            return tooLong;
+        return drawn == draws - 1 ? TDrawnKeyPair{d1, ReferencePublicKey(d1)}
+                                  : TDrawnKeyPair{d2, ReferencePublicKey(d2)};
+    });
+    EXPECT_EQ(drawn, draws);
+    EXPECT_EQ(wallet, EncodeWallet(0, KeysOf(d1, d2)));
 }
 
 TEST(GenerateWalletTest, AFailingSourceRaisesThrough) {
