@@ -23,23 +23,36 @@ inline constexpr float MillimetresPerInch = 25.39995f;
 // and the fixed instructions. Lengths are millimetres times the pixels per
 // millimetre of the canvas; the page advances down by the current font's line
 // height. Nothing is wrapped or clipped: the page is the same on every surface
-// up to scale. The page only looks at the wallet, caption, barcode and fonts,
-// which must outlive it.
+// up to scale. Two rules keep every text readable on any paper and with any
+// font: a text wider than the room left of the frames' right line is written
+// at the largest smaller point size that fits, and a page taller than the
+// printable height is drawn smaller as a whole. The page only looks at the
+// wallet, caption, barcode and fonts, which must outlive it.
 class TWalletPage {
   public:
     TWalletPage(const TWallet& wallet, std::u16string_view caption, TBarcodeComponent& barcode,
                 const TPageFonts& fonts);
 
     // Draws the page on canvas at zoom pixels per millimetre, every font's point
-    // size scaled by zoom2, for a page w pixels wide. Leaves the barcode's text
-    // at the last wallet string and the canvas's tools changed.
-    void Draw(TCanvas& canvas, double zoom, double zoom2, int w);
+    // size scaled by zoom2, for a printable page w by h pixels. Where the page
+    // needs more than h, zoom and zoom2 are both scaled down by the largest
+    // factor with which it fits. Leaves the barcode's text at the last wallet
+    // string and the canvas's tools changed.
+    void Draw(TCanvas& canvas, double zoom, double zoom2, int w, int h);
 
   private:
+    // Walks the page once; with dry set it only measures. Returns the bottom
+    // of the last line.
+    int Layout(bool dry);
+    // The room for texts ends at the inner edge of the frames' right line.
+    int RightLimit() const;
+    int FrameOffset() const;
+    int FramePen() const;
     void SetFont(int k);
     void Advance(int lines);
     void Text(std::u16string_view text);
     void Text(const std::string& text);
+    int FittingSize(std::u16string_view text);
     void QRCode(const std::string& text);
     void Frame();
     void Section(std::u16string_view heading, const std::string& text);
@@ -52,6 +65,7 @@ class TWalletPage {
 
     // State of one Draw.
     TCanvas* FCanvas = nullptr;
+    bool FDry = false;
     long double FZoom = 0;
     long double FZoom2 = 0;
     int FW = 0;

@@ -34,9 +34,10 @@ class WalletPageTest : public testing::Test {
 
     // The page's outline on the recording canvas: its texts, the squares the
     // QR codes are painted into (the background fill of each) and its frames.
-    std::vector<std::string> Outline(const TWallet& wallet, int dpi, int width) {
+    std::vector<std::string> Outline(const TWallet& wallet, int dpi, int width, int height) {
         TRecordingCanvas canvas(dpi);
-        TWalletPage(wallet, u"Paper wallet", barcode, Fonts).Draw(canvas, PixelsPerMm(dpi), 1.0, width);
+        TWalletPage(wallet, u"Paper wallet", barcode, Fonts)
+            .Draw(canvas, PixelsPerMm(dpi), 1.0, width, height);
         const int qrSide = int(PixelsPerMm(dpi) * 30) - 2;
         std::vector<std::string> outline;
         for (const TCanvasCall& call : canvas.Calls) {
@@ -97,7 +98,7 @@ TEST_F(WalletPageTest, LaysOutTheTwoKeyPageAt96And600Dpi) {
         "text 57,1046 to decrypt the hollowmarks.",
         "text 57,1072 Test the wallet with small amounts first.",
     };
-    EXPECT_EQ(Outline(w, 96, 794), at96) << Lines(Outline(w, 96, 794));
+    EXPECT_EQ(Outline(w, 96, 794, 1123), at96) << Lines(Outline(w, 96, 794, 1123));
 
     const std::vector<std::string> at600 = {
         "text 354,354 Paper wallet",
@@ -125,7 +126,7 @@ TEST_F(WalletPageTest, LaysOutTheTwoKeyPageAt96And600Dpi) {
         "text 354,6547 to decrypt the hollowmarks.",
         "text 354,6713 Test the wallet with small amounts first.",
     };
-    EXPECT_EQ(Outline(w, 600, 4960), at600) << Lines(Outline(w, 600, 4960));
+    EXPECT_EQ(Outline(w, 600, 4960, 7016), at600) << Lines(Outline(w, 600, 4960, 7016));
 }
 
 TEST_F(WalletPageTest, LaysOutTheSingleKeyPageAt96And600Dpi) {
@@ -151,7 +152,7 @@ TEST_F(WalletPageTest, LaysOutTheSingleKeyPageAt96And600Dpi) {
         "text 57,835 into the Desktop wallet (under Help/Debug/Console) to spend your coins.",
         "text 57,861 Test the wallet with small amounts first.",
     };
-    EXPECT_EQ(Outline(w, 96, 794), at96) << Lines(Outline(w, 96, 794));
+    EXPECT_EQ(Outline(w, 96, 794, 1123), at96) << Lines(Outline(w, 96, 794, 1123));
 
     const std::vector<std::string> at600 = {
         "text 354,354 Paper wallet",
@@ -174,7 +175,7 @@ TEST_F(WalletPageTest, LaysOutTheSingleKeyPageAt96And600Dpi) {
         "text 354,5226 into the Desktop wallet (under Help/Debug/Console) to spend your coins.",
         "text 354,5392 Test the wallet with small amounts first.",
     };
-    EXPECT_EQ(Outline(w, 600, 4960), at600) << Lines(Outline(w, 600, 4960));
+    EXPECT_EQ(Outline(w, 600, 4960, 7016), at600) << Lines(Outline(w, 600, 4960, 7016));
 }
 
 // Point sizes scale with the font factor, halves to even (4.5 -> 4,
@@ -187,7 +188,8 @@ TEST_F(WalletPageTest, ScalesTheFourFontsHalvesToEvenAndAtLeastOnePoint) {
     const TWallet& w = test::ExampleWallets[2];
     for (const auto& c : cases) {
         TRecordingCanvas canvas(96);
-        TWalletPage(w, u"Caption", barcode, Fonts).Draw(canvas, PixelsPerMm(96) * c.factor, c.factor, 794);
+        TWalletPage(w, u"Caption", barcode, Fonts)
+            .Draw(canvas, PixelsPerMm(96) * c.factor, c.factor, int(794 * c.factor), int(1123 * c.factor));
         auto sizeOf = [&](std::u16string_view text) {
             for (const TCanvasCall& call : canvas.Calls)
                 if (call.Op == TCanvasOp::TextOut && call.Text == text)
@@ -206,7 +208,7 @@ TEST_F(WalletPageTest, AnEmptyWalletStringGetsTheErrorBoxAndThePageGoesOn) {
     TWallet wallet = test::ExampleWallets[2];
     wallet.key1.clear();
     TRecordingCanvas canvas(96);
-    TWalletPage(wallet, u"", barcode, Fonts).Draw(canvas, PixelsPerMm(96), 1.0, 794);
+    TWalletPage(wallet, u"", barcode, Fonts).Draw(canvas, PixelsPerMm(96), 1.0, 794, 1123);
     std::vector<std::u16string> texts;
     for (const TCanvasCall& call : canvas.Calls)
         if (call.Op == TCanvasOp::TextOut)
@@ -227,7 +229,7 @@ TEST_F(WalletPageTest, RenderedPageScansBackToTheWalletStrings) {
             {
                 TQtCanvas canvas(image);
                 TWalletPage(wallet, u"Paper wallet", barcode, Fonts)
-                    .Draw(canvas, page.Zoom, page.FontFactor, page.Width);
+                    .Draw(canvas, page.Zoom, page.FontFactor, page.Width, page.Height);
             }
             std::multiset<std::string> expected = {wallet.address, wallet.key1};
             if (!wallet.key2.empty())

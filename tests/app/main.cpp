@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/ProgramModules.h"
+#include "app/TahomaFaces.h"
 
 // The window tests need an application object. They run headless unless the
 // caller asks for another platform (also when CTest lists them).
@@ -13,5 +14,6 @@ int main(int argc, char** argv) {
     auto modules = qn::ProgramModules();
     qn::TModuleScope scope(modules);
     QApplication application(argc, argv);
+    qn::RegisterTahomaFaces(); // as the program does
     return RUN_ALL_TESTS();
 }
