@@ -52,6 +52,27 @@ constexpr long double ScaleNudge = 0.995L;
 
 } // namespace
 
+// Widths grow with the size, though not strictly in proportion (pixel sizes
+// are rounded): start from the proportional guess, then step to the largest
+// size that fits.
+int FittingPointSize(TCanvas& canvas, std::u16string_view text, int room) {
+    const int size = canvas.Font.Size;
+    const int width = canvas.TextWidth(text);
+    if (width <= room || size <= 1)
+        return size;
+    auto fits = [&](int candidate) {
+        canvas.Font.Size = candidate;
+        return canvas.TextWidth(text) <= room;
+    };
+    int fitting = std::clamp(int(static_cast<long long>(size) * std::max(room, 0) / width), 1, size - 1);
+    while (fitting > 1 && !fits(fitting))
+        --fitting;
+    while (fitting + 1 < size && fits(fitting + 1))
+        ++fitting;
+    canvas.Font.Size = size;
+    return fitting;
+}
+
 TWalletPage::TWalletPage(const TWallet& wallet, std::u16string_view caption, TBarcodeComponent& barcode,
                          const TPageFonts& fonts)
     : FWallet(wallet), FCaption(caption), FBarcode(barcode), FFonts(fonts) {}
@@ -173,35 +194,13 @@ void TWalletPage::Text(std::u16string_view text) {
     if (FDry)
         return;
     const int size = FCanvas->Font.Size;
-    FCanvas->Font.Size = FittingSize(text);
+    FCanvas->Font.Size = FittingPointSize(*FCanvas, text, RightLimit() - FX);
     FCanvas->TextOut(FX, FY, text);
     FCanvas->Font.Size = size;
 }
 
 void TWalletPage::Text(const std::string& text) {
     Text(Utf8ToUtf16(text));
-}
-
-// Widths grow with the size, though not strictly in proportion (pixel sizes
-// are rounded): start from the proportional guess, then step to the largest
-// size that fits.
-int TWalletPage::FittingSize(std::u16string_view text) {
-    const int room = RightLimit() - FX;
-    const int size = FCanvas->Font.Size;
-    const int width = FCanvas->TextWidth(text);
-    if (width <= room || size <= 1)
-        return size;
-    auto fits = [&](int candidate) {
-        FCanvas->Font.Size = candidate;
-        return FCanvas->TextWidth(text) <= room;
-    };
-    int fitting = std::clamp(int(static_cast<long long>(size) * std::max(room, 0) / width), 1, size - 1);
-    while (fitting > 1 && !fits(fitting))
-        --fitting;
-    while (fitting + 1 < size && fits(fitting + 1))
-        ++fitting;
-    FCanvas->Font.Size = size;
-    return fitting;
 }
 
 int TWalletPage::RightLimit() const {

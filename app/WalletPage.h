@@ -18,6 +18,11 @@ using TPageFonts = std::array<TFont, 4>;
 // Millimetres per inch as the page geometry uses it (single precision).
 inline constexpr float MillimetresPerInch = 25.39995f;
 
+// The point size at which text is written in room pixels on canvas: the
+// canvas font's own size where the text fits, else the largest smaller size at
+// which it does, at least 1 point. Leaves the canvas font as it found it.
+int FittingPointSize(TCanvas& canvas, std::u16string_view text, int room);
+
 // The paper wallet page of one wallet: the caption, the coin's title, a framed
 // section with QR code and text per wallet string, the framed amount/notes box
 // and the fixed instructions. Lengths are millimetres times the pixels per
@@ -52,7 +57,6 @@ class TWalletPage {
     void Advance(int lines);
     void Text(std::u16string_view text);
     void Text(const std::string& text);
-    int FittingSize(std::u16string_view text);
     void QRCode(const std::string& text);
     void Frame();
     void Section(std::u16string_view heading, const std::string& text);
