@@ -278,8 +278,7 @@ TEST_P(PageFitTest, RandomWalletStringsAreWrittenAtTheLargestSizeThatFits) {
             }
         }
     }
-    std::cout << strings << " strings, " << shrunk << " written smaller than " << fonts[1].Size
-              << " pt scaled\n";
+    std::cout << strings << " strings, " << shrunk << " of them written smaller than " << baseSize << " pt\n";
 }
 
 constexpr TSurface Surfaces[] = {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <set>
@@ -239,6 +243,36 @@ TEST_F(WalletPageTest, RenderedPageScansBackToTheWalletStrings) {
                 << "coin " << wallet.coin << " at " << dpi << " dpi";
         }
     }
+}
+
+// DejaVu Sans joins "ff" and "fi" when text is shaped (see the canvas
+// tests): printed in it, keys full of them still come back letter for letter.
+TEST_F(WalletPageTest, PrintedStringsKeepEveryLetterInAFaceWithLigatures) {
+    const TPageFonts dejaVu = {
+        TFont{"DejaVu Sans", 14, clBlack, true}, TFont{"DejaVu Sans", 9, clBlack, true},
+        TFont{"DejaVu Sans", 12, clBlack, true}, TFont{"DejaVu Sans", 8, clBlack, false}};
+    const TWallet wallet{1, "Zffiaffineffuffofficefifffi2ffiffi3fifi4ffff5afiffi6ffoffi7ffiffiffiffiffiffi",
+                         "Uffiffiffiaffinefiefoffice2fi3ff4ffi5fifi6ffff7afiff",
+                         "Ufifififififfffffffffffffiffiffiffiffiffiffiffiffiff"};
+    QTemporaryDir folder;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.filePath("page.pdf"));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    {
+        TQtCanvas canvas(printer);
+        TWalletPage(wallet, u"Office affairs", barcode, dejaVu)
+            .Draw(canvas, PixelsPerMm(printer.logicalDpiX()), 1.0, printer.width(), printer.height());
+    }
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {folder.filePath("page.pdf"), "-"});
+    ASSERT_TRUE(pdftotext.waitForFinished(60000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QStringList words = text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    for (const std::string& string : {wallet.address, wallet.key1, wallet.key2})
+        EXPECT_EQ(words.count(QString::fromStdString(string)), 1) << string << " in:\n" << text.toStdString();
+    EXPECT_TRUE(words.contains("Office")) << "the caption too";
+    EXPECT_FALSE(text.contains(QRegularExpression("[\\x{FB00}-\\x{FB06}]"))) << text.toStdString();
 }
 
 TEST(PreviewGeometryTest, ScalesThePrinterPageToTheScreenAndZoom) {
