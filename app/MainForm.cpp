@@ -25,8 +25,8 @@
 #include <exception>
 
 #include "app/CoinTable.h"
-#include "app/JobPrinter.h"
 #include "app/PageImage.h"
+#include "app/PrintJob.h"
 #include "app/PrintSpoolFolder.h"
 #include "platform/Exceptions.h"
 #include "platform/qt/QtCanvas.h"
@@ -48,18 +48,6 @@ constexpr int PreviewMargin = 10;
 
 // The caption field's pale yellow (red 255, green 255, blue 191).
 const QColor CaptionFieldColour(255, 255, 191);
-
-// Why a print job did not start: no printer at all, a PDF file that cannot be
-// written, or a printer that refused the job.
-std::string JobNotStartedMessage(const QPrinter& job) {
-    if (job.outputFormat() == QPrinter::NativeFormat)
-        return "The print job could not be started on the printer \"" + job.printerName().toStdString() +
-               "\".";
-    if (job.outputFileName().isEmpty())
-        return "The print job could not be started: no printer is available.";
-    return "The print job could not be started: the file \"" + job.outputFileName().toStdString() +
-           "\" cannot be written.";
-}
 
 QIcon ThemeIcon(const char* name, QStyle::StandardPixmap fallback, const QStyle* style) {
     return QIcon::fromTheme(QString::fromLatin1(name), style->standardIcon(fallback));
@@ -332,21 +320,21 @@ void TMainForm::PrintBtnClick() {
     std::optional<TPrintSpoolFolder> spool;
     if (FPrinter.outputFormat() == QPrinter::NativeFormat)
         spool.emplace();
-    const std::unique_ptr<QPrinter> job = NewJobPrinter(FPrinter);
-    job->setDocName("Paper wallet");
+    TPrintJob job(FPrinter, "Paper wallet");
+    QPagedPaintDevice& device = job.Device();
     QPainter painter;
-    if (!painter.begin(job.get()))
-        throw Exception(JobNotStartedMessage(*job));
+    if (!painter.begin(&device))
+        throw Exception(job.NotStartedMessage());
     try {
         TQtCanvas canvas(painter);
-        const long double pixelsPerMm = job->logicalDpiX() / static_cast<long double>(MillimetresPerInch);
-        DrawWallet(canvas, double(pixelsPerMm), 1.0, job->width(), job->height());
+        const long double pixelsPerMm = device.logicalDpiX() / static_cast<long double>(MillimetresPerInch);
+        DrawWallet(canvas, double(pixelsPerMm), 1.0, device.width(), device.height());
     } catch (const std::exception& error) {
-        job->abort();
         painter.end();
+        job.Abort();
         throw Exception(std::string("Printing was aborted: ") + error.what());
     }
-    if (!painter.end() || job->printerState() == QPrinter::Error)
+    if (!painter.end() || job.Failed())
         throw Exception("The printer reported an error: the wallet may not have been printed.");
 }
 

@@ -361,7 +361,7 @@ TEST_F(PreviewAndPrintTest, PrintingWithoutAWalletIsRefused) {
 
 // A wallet of a coin the page does not know cannot be drawn: the preview says
 // so in place of the page and the error is reported once, not on every paint;
-// printing it aborts the job with the reason.
+// printing it aborts the job with the reason and deletes the file begun.
 TEST_F(PreviewAndPrintTest, DrawingFailuresAreReportedOnceAndAbortPrinting) {
     next = TWallet{7, "address", "key", ""};
     auto form = MakeForm();
@@ -372,8 +372,9 @@ TEST_F(PreviewAndPrintTest, DrawingFailuresAreReportedOnceAndAbortPrinting) {
     }
     EXPECT_EQ(errors, std::vector<QString>{"Unknown coin 7"});
     errors.clear();
-    PrintToPdf(*form);
+    const QString pdf = PrintToPdf(*form);
     EXPECT_EQ(errors, std::vector<QString>{"Printing was aborted: Unknown coin 7"});
+    EXPECT_FALSE(QFile::exists(pdf)) << "a half-drawn page is not left behind";
 }
 
 } // namespace

@@ -2,6 +2,10 @@
 
 #include <QApplication>
 
+#include <cstring>
+
+#include "PrintCopyChild.h"
+
 #include "app/ProgramModules.h"
 #include "app/TahomaFaces.h"
 
@@ -15,5 +19,7 @@ int main(int argc, char** argv) {
     qn::TModuleScope scope(modules);
     QApplication application(argc, argv);
     qn::RegisterTahomaFaces(); // as the program does
+    if (argc > 1 && std::strcmp(argv[1], qn::PrintCopyChildArgument) == 0)
+        return qn::RunPrintCopyChild();
     return RUN_ALL_TESTS();
 }
