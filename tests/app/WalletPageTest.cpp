@@ -182,6 +182,36 @@ TEST_F(WalletPageTest, LaysOutTheSingleKeyPageAt96And600Dpi) {
     EXPECT_EQ(Outline(w, 600, 4960, 7016), at600) << Lines(Outline(w, 600, 4960, 7016));
 }
 
+// A printable height shorter than the page needs (Letter is 1056 pixels at
+// 96 dpi, less its margins) draws the whole page smaller by one factor: the
+// QR codes stay square, the last line ends inside the height, and nothing
+// shrinks more than needed.
+TEST_F(WalletPageTest, AShortPrintableHeightScalesTheWholePageToFit) {
+    const TWallet& w = test::ExampleWallets[0];
+    for (int height : {1000, 900, 600}) {
+        TRecordingCanvas canvas(96);
+        TWalletPage(w, u"Paper wallet", barcode, Fonts).Draw(canvas, PixelsPerMm(96), 1.0, 794, height);
+        int bottom = 0;
+        int qrSide = 0;
+        for (const TCanvasCall& call : canvas.Calls) {
+            if (call.Op == TCanvasOp::TextOut) {
+                TRecordingCanvas measure(96);
+                measure.Font = call.Font;
+                bottom = std::max(bottom, call.At.Y + measure.TextHeight(call.Text));
+            } else if (call.Op == TCanvasOp::Rectangle) {
+                bottom = std::max(bottom, call.Rect.Bottom);
+            } else if (call.Op == TCanvasOp::FillRect && call.Rect.Right - call.Rect.Left > 50) {
+                EXPECT_EQ(call.Rect.Right - call.Rect.Left, call.Rect.Bottom - call.Rect.Top) << height;
+                qrSide = call.Rect.Right - call.Rect.Left;
+            }
+        }
+        EXPECT_LE(bottom, height);
+        EXPECT_GT(bottom, height * 95 / 100) << "shrunk more than needed for " << height;
+        EXPECT_LT(qrSide, 113) << height;
+        EXPECT_GT(qrSide, 113 * (height - 60) / 1085) << height;
+    }
+}
+
 // Point sizes scale with the font factor, halves to even (4.5 -> 4,
 // 22.5 -> 22), never below 1 point.
 TEST_F(WalletPageTest, ScalesTheFourFontsHalvesToEvenAndAtLeastOnePoint) {
