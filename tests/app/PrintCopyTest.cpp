@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -129,6 +130,12 @@ int RunPrintCopyChild() {
 
 namespace {
 
+// The print server's programs live in /usr/sbin, which a user's PATH may lack.
+QString Tool(const char* name) {
+    const QString found = QStandardPaths::findExecutable(name);
+    return found.isEmpty() ? QString("/usr/sbin/") + name : found;
+}
+
 class PrintCopyTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -149,11 +156,11 @@ class PrintCopyTest : public testing::Test {
                   folder.filePath("state") + "\nErrorLog " + folder.filePath("log/error_log") +
                   "\nAccessLog " + folder.filePath("log/access_log") + "\nPageLog " +
                   folder.filePath("log/page_log") + "\nFileDevice Yes\nUser lp\nGroup lp\n");
-        server.start("cupsd",
+        server.start(Tool("cupsd"),
                      {"-f", "-c", folder.filePath("cupsd.conf"), "-s", folder.filePath("cups-files.conf")});
         ASSERT_TRUE(server.waitForStarted()) << "cupsd: " << server.errorString().toStdString();
         ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket); }, 10000)) << ServerLog();
-        ASSERT_EQ(Run("lpadmin", {"-h", socket, "-p", QueueName, "-E", "-v", "file:/dev/null"}), 0)
+        ASSERT_EQ(Run(Tool("lpadmin"), {"-h", socket, "-p", QueueName, "-E", "-v", "file:/dev/null"}), 0)
             << ServerLog();
 
         char pattern[] = "/dev/shm/quillnest-test-XXXXXX"; // mode 0700
@@ -234,7 +241,7 @@ TEST_F(PrintCopyTest, ThePagesCopyForThePrintServerNeverTouchesTheDisk) {
 
     // Both the control's job and the program's reached the private server.
     QString jobs;
-    Run("lpstat", {"-h", socket, "-W", "all", "-o", QueueName}, &jobs);
+    Run(Tool("lpstat"), {"-h", socket, "-W", "all", "-o", QueueName}, &jobs);
     EXPECT_EQ(jobs.count(QString(QueueName) + "-"), 2) << jobs.toStdString() << ServerLog();
 }
 
