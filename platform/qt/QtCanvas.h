@@ -39,13 +39,14 @@ class TQtCanvas : public TCanvas {
     void TextRect(const TRect& r, int x, int y, std::u16string_view text) override;
     int TextWidth(std::u16string_view text) override;
     int TextHeight(std::u16string_view text) override;
+    // The Qt font that text is written and measured with now, from Font.
+    QFont CurrentFont() const;
 
   protected:
     void DrawLine(TPoint from, TPoint to) override;
 
   private:
     void PrepareShapes();
-    QFont CurrentFont() const;
 
     std::unique_ptr<QPainter> FOwnPainter; // set when the canvas opened the painter itself
     QPainter* FPainter;                    // never null

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QPrinter>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <iostream>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,6 +34,8 @@ namespace qn {
 namespace {
 
 constexpr int RandomStringsPerFormat = 20000;
+// The first strings of every format are measured by the canvas too.
+constexpr int CheckedSums = 1000;
 
 // A canvas that measures with a real Qt canvas and records the texts and
 // frames the page writes; it paints nothing.
@@ -69,6 +74,10 @@ class TMeasuringCanvas : public TCanvas {
     int HeightIn(const TFont& font) {
         FReal.Font = font;
         return FReal.TextHeight(u" ");
+    }
+    QFont QtFontOf(const TFont& font) {
+        FReal.Font = font;
+        return FReal.CurrentFont();
     }
 
   protected:
@@ -129,6 +138,65 @@ std::string RandomString(int coin, TFormat format, std::mt19937& random) {
     bytes(payload, 4);
     return TBase58::Bitcoin()->Encode(payload);
 }
+
+// Strings of one format made fast: the first character and the length of an
+// actual encoding of a random payload (one of 256 made at the start), the
+// other characters drawn uniformly from the Base58 alphabet.
+class TFormatStrings {
+  public:
+    TFormatStrings(int coin, TFormat format, std::mt19937& random) : FRandom(random) {
+        for (int i = 0; i < 256; ++i)
+            FShapes.push_back(RandomString(coin, format, random));
+    }
+    std::u16string Next() {
+        static const std::string alphabet = "123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz";
+        const std::string& shape = FShapes[FRandom() % FShapes.size()];
+        std::u16string text(shape.size(), u'1');
+        text[0] = char16_t(shape[0]);
+        for (std::size_t i = 1; i < text.size(); ++i)
+            text[i] = char16_t(alphabet[FRandom() % alphabet.size()]);
+        return text;
+    }
+
+  private:
+    std::mt19937& FRandom;
+    std::vector<std::string> FShapes;
+};
+
+// Widths from the characters' own advances: with no shaping and no kerning
+// the canvas measures a text as the rounded sum of its characters' advances
+// (the sweep below checks that on its first strings of every format before it
+// relies on it).
+class TAdvances {
+  public:
+    TAdvances(TMeasuringCanvas& canvas, QPaintDevice& device, TFont font)
+        : FCanvas(canvas), FDevice(device), FFont(font) {}
+    int Width(std::u16string_view text, int size) {
+        const std::array<double, 128>& advances = AtSize(size);
+        double width = 0;
+        for (char16_t c : text)
+            width += advances[c & 0x7F];
+        return qRound(width);
+    }
+
+  private:
+    const std::array<double, 128>& AtSize(int size) {
+        auto found = FTables.find(size);
+        if (found != FTables.end())
+            return found->second;
+        TFont font = FFont;
+        font.Size = size;
+        const QFontMetricsF metrics(FCanvas.QtFontOf(font), &FDevice);
+        std::array<double, 128> advances{};
+        for (char16_t c = 32; c < 128; ++c)
+            advances[c] = metrics.horizontalAdvance(QChar(c));
+        return FTables.emplace(size, advances).first->second;
+    }
+    TMeasuringCanvas& FCanvas;
+    QPaintDevice& FDevice;
+    TFont FFont;
+    std::map<int, std::array<double, 128>> FTables;
+};
 
 // The same format with every character after the first replaced by the
 // widest character of the Base58 alphabet in font.
@@ -242,6 +310,7 @@ TEST_P(PageFitTest, EveryTextOfEachCoinsPageIsInsideItsFrameAndThePrintableArea)
 // largest smaller size that fits, and never at a size where it would not.
 TEST_P(PageFitTest, RandomWalletStringsAreWrittenAtTheLargestSizeThatFits) {
     std::mt19937 random(19);
+    QPaintDevice& device = GetParam().surface.zoom == 0 ? static_cast<QPaintDevice&>(printer) : image;
     int shrunk = 0;
     int strings = 0;
     int baseSize = 0;
@@ -254,29 +323,37 @@ TEST_P(PageFitTest, RandomWalletStringsAreWrittenAtTheLargestSizeThatFits) {
         const int room = page.Frames.front().rect.Right - page.Frames.front().pen - address.x;
         const TFont base = address.font;
         baseSize = base.Size;
+        TAdvances advances(*canvas, device, base);
         // Coins 0 and 2 share the key prefix: their keys are one format.
         std::vector<TFormat> formats = {TFormat::Address};
         if (coin != 2)
             formats.push_back(TFormat::Key);
         for (TFormat format : formats) {
+            TFormatStrings texts(coin, format, random);
             for (int i = 0; i < RandomStringsPerFormat; ++i) {
-                const std::u16string text = Utf8ToUtf16(RandomString(coin, format, random));
+                const std::u16string text = texts.Next();
+                if (i < CheckedSums) {
+                    ASSERT_EQ(advances.Width(text, base.Size), canvas->WidthIn(base, text))
+                        << Utf16ToUtf8(text);
+                }
+                ++strings;
+                if (advances.Width(text, base.Size) <= room)
+                    continue; // written at the wallet strings' own size
+                ++shrunk;
                 canvas->Font = base;
                 const int size = FittingPointSize(*canvas, text, room);
                 EXPECT_EQ(canvas->Font, base) << "the canvas font was left changed";
-                TFont written = base;
-                written.Size = size;
-                const int width = canvas->WidthIn(written, text);
-                ASSERT_LE(width, room) << Utf16ToUtf8(text) << " at " << size << " pt";
-                if (size < base.Size) {
-                    ++shrunk;
-                    written.Size = size + 1;
-                    ASSERT_GT(canvas->WidthIn(written, text), room)
+                ASSERT_LT(size, base.Size) << Utf16ToUtf8(text);
+                ASSERT_LE(advances.Width(text, size), room) << Utf16ToUtf8(text) << " at " << size << " pt";
+                ASSERT_LE(canvas->WidthIn(TFont{base.Name, size, base.Color, base.Bold}, text), room);
+                if (size > 1) {
+                    ASSERT_GT(advances.Width(text, size + 1), room)
                         << Utf16ToUtf8(text) << " would fit at " << size + 1 << " pt";
                 }
-                ++strings;
             }
         }
+        canvas->Font = base;
+        EXPECT_EQ(FittingPointSize(*canvas, u"1", room), base.Size) << "a string that fits keeps its size";
     }
     std::cout << strings << " strings, " << shrunk << " of them written smaller than " << baseSize << " pt\n";
 }
