@@ -3,10 +3,10 @@
 #include <bit>
 #include <cassert>
 #include <cstring>
-#include <string.h>
 
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
+#include "platform/Wipe.h"
 
 namespace qn {
 
@@ -261,12 +261,6 @@ void CheckStretch(const TBytes& bytes, std::int32_t offset, std::int32_t length)
     if (offset < 0 || length < 0 || std::int64_t(offset) + length > std::int64_t(bytes.size()))
         throw EArgumentOutOfRangeCryptoException(Format(
             "Offset %d and length %d lie outside the byte array of %u bytes", offset, length, bytes.size()));
-}
-
-// Wipes a buffer that held random key material; the call cannot be optimised away.
-void Wipe(TBytes& bytes) {
-    if (!bytes.empty())
-        explicit_bzero(bytes.data(), bytes.size());
 }
 
 } // namespace
