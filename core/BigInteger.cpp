@@ -236,13 +236,16 @@ void DivideInPlace(TWord* x, std::size_t xLen, const TWord* y, std::size_t n, TW
             TWord((std::uint64_t(un[i]) >> s) | ((std::uint64_t(un[i + 1]) << (32 - s)) & WordMask));
 }
 
-// Big-endian bytes to big-endian words, leading zero bytes skipped.
-TMagnitude MakeMagnitude(const std::uint8_t* bytes, std::size_t length) {
+// Big-endian bytes to big-endian words, leading zero bytes skipped. Secret
+// words are marked before the first one is written.
+TMagnitude MakeMagnitude(const std::uint8_t* bytes, std::size_t length, bool secret = false) {
     std::size_t first = 0;
     while (first < length && bytes[first] == 0)
         ++first;
     const std::size_t n = length - first;
     TMagnitude mag((n + 3) / 4);
+    if (secret)
+        mag.MarkSecret();
     std::size_t word = 0;
     TWord v = 0;
     std::size_t inWord = n % 4 == 0 ? 4 : n % 4;
@@ -506,7 +509,7 @@ TBigInteger::TBigInteger(std::int32_t sizeInBits, IRandom& random) {
         throw EInvalidOperationCryptoException("The random source changed the length of its buffer");
     }
     bytes[0] &= std::uint8_t(0xFF >> (8 * nBytes - std::size_t(sizeInBits)));
-    FMagnitude = MakeMagnitude(bytes.data(), nBytes);
+    FMagnitude = MakeMagnitude(bytes.data(), nBytes, true);
     FSign = FMagnitude.empty() ? 0 : 1;
     Wipe(bytes);
 }
@@ -1630,7 +1633,7 @@ void TBigInteger::MakeProbablePrime(std::int32_t bitLength, std::int32_t certain
             throw EInvalidOperationCryptoException("The random source changed the length of its buffer");
         bytes[0] = std::uint8_t((bytes[0] & mask) | lead);
         bytes[nBytes - 1] |= 1;
-        FMagnitude = MakeMagnitude(bytes.data(), nBytes);
+        FMagnitude = MakeMagnitude(bytes.data(), nBytes, true);
         if (accept())
             break;
         for (std::size_t j = 1; j + 1 < FMagnitude.size(); ++j) {
