@@ -59,7 +59,7 @@ TMainForm::TMainForm(TWalletGenerator generate, TErrorReporter reportError, QWid
             QMessageBox::critical(this, windowTitle(), message);
         };
     setObjectName("MainForm");
-    setWindowTitle("Quorvex Quillnest 1.0");
+    setWindowTitle(Caption);
     // The design's Tahoma; where it is missing the font system substitutes.
     setFont(QFont("Tahoma", 8));
 

@@ -41,6 +41,8 @@ using TErrorReporter = std::function<void(const QString& message)>;
 // hands the message to the error reporter and goes on.
 class TMainForm : public QMainWindow {
   public:
+    static constexpr const char* Caption = "Quorvex Quillnest 1.0";
+
     // generate makes every wallet; reportError shows a handler's failure (by
     // default the standard error message box). The constructor builds the
     // controls and generates the first wallet, for coin 0.

@@ -1,15 +1,8 @@
-#include <QApplication>
-
-#include "app/MainForm.h"
 #include "app/ProgramModules.h"
+#include "app/ProgramStart.h"
 
-// Starts the modules in their order, shows the window and runs the event loop
-// until the window closes; the modules shut down in reverse order on return.
+// Runs the program: the modules, the window and its event loop until the
+// window closes, or one report of what stopped the start-up.
 int main(int argc, char** argv) {
-    auto modules = qn::ProgramModules();
-    qn::TModuleScope scope(modules);
-    QApplication application(argc, argv);
-    qn::TMainForm window;
-    window.show();
-    return application.exec();
+    return qn::RunProgram(argc, argv, qn::ProgramModules(), std::nullopt);
 }
