@@ -27,6 +27,7 @@
 #include "app/PageImage.h"
 #include "platform/Exceptions.h"
 #include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtWipe.h"
 
 namespace qn {
 
@@ -240,20 +241,40 @@ void TMainForm::Guarded(const std::function<void()>& handler) {
 
 // The texts are shown from their first character: an address is longer than
 // its field, and its start is what a user compares.
-void TMainForm::ShowWallet(const TWallet& wallet) {
+void TMainForm::ShowWallet(TWallet wallet) {
+    ReleaseWallet();
     for (auto [field, text] :
          {std::pair{Edit1, &wallet.address}, {Edit2, &wallet.key1}, {Edit3, &wallet.key2}}) {
         field->setText(QString::fromStdString(*text));
         field->setCursorPosition(0);
     }
-    FWallet = wallet;
+    FWallet = std::move(wallet);
     ShowCoinOfWallet();
+}
+
+// Lets go of the wallet on screen: no copy of its keys is left in the key
+// fields' storage (the field's text and the copy it displays) or the
+// wallet's own texts.
+void TMainForm::ReleaseWallet() {
+    if (!FWallet)
+        return;
+    for (QLineEdit* field : {Edit2, Edit3}) {
+        QString text = field->text();
+        Wipe(text);
+        QString shown = field->displayText();
+        Wipe(shown);
+    }
+    Wipe(*FWallet);
 }
 
 // Sets the coin list to the wallet on screen without firing its change event.
 void TMainForm::ShowCoinOfWallet() {
     const QSignalBlocker blocker(CoinCombo);
     CoinCombo->setCurrentIndex(FWallet ? FWallet->coin : 0);
+}
+
+TMainForm::~TMainForm() {
+    ReleaseWallet();
 }
 
 void TMainForm::OpenWebSite(int coin) {
@@ -322,7 +343,8 @@ void TMainForm::PrintBtnClick() {
 }
 
 void TMainForm::DrawWallet(TCanvas& canvas, double zoom, double zoom2, int w) {
-    const TWallet wallet = FWallet.value_or(TWallet{});
+    static const TWallet NoWallet;
+    const TWallet& wallet = FWallet ? *FWallet : NoWallet;
     const std::u16string caption = Edit4->text().toStdU16String();
     const TPageFonts fonts{FontDialog1, FontDialog2, FontDialog3, FontDialog4};
     TWalletPage(wallet, caption, *BarcodeComponent1, fonts).Draw(canvas, zoom, zoom2, w);

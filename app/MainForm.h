@@ -39,6 +39,10 @@ using TErrorReporter = std::function<void(const QString& message)>;
 // there is none) except during the generation for a coin just picked. No
 // exception leaves a slot or event handler: each runs under Guarded, which
 // hands the message to the error reporter and goes on.
+//
+// A wallet's keys leave no copy behind it: when a wallet is replaced or the
+// window goes, the texts of the wallet and of the key fields are wiped in
+// place.
 class TMainForm : public QMainWindow {
   public:
     static constexpr const char* Caption = "Quorvex Quillnest 1.0";
@@ -48,6 +52,7 @@ class TMainForm : public QMainWindow {
     // controls and generates the first wallet, for coin 0.
     explicit TMainForm(TWalletGenerator generate = GenerateFreshWallet, TErrorReporter reportError = {},
                        QWidget* parent = nullptr);
+    ~TMainForm() override;
 
     // The wallet on screen; absent until a generation has succeeded.
     const std::optional<TWallet>& Wallet() const { return FWallet; }
@@ -75,7 +80,8 @@ class TMainForm : public QMainWindow {
 
     // Runs one handler; an exception it raises is reported, never propagated.
     void Guarded(const std::function<void()>& handler);
-    void ShowWallet(const TWallet& wallet);
+    void ShowWallet(TWallet wallet);
+    void ReleaseWallet();
     void ShowCoinOfWallet();
     void CreateBarcodeComponent();
     void PaintPreview(const QPaintEvent& event);

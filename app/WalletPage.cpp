@@ -5,6 +5,7 @@
 #include "app/CoinTable.h"
 #include "platform/Numeric.h"
 #include "platform/Utf.h"
+#include "platform/Wipe.h"
 #include "qr/BarcodeComponent.h"
 
 namespace qn {
@@ -150,14 +151,20 @@ void TWalletPage::Text(std::u16string_view text) {
     FCanvas->TextOut(FX, FY, text);
 }
 
+// The wallet's texts are private keys too: their UTF-16 copies are wiped
+// once drawn.
 void TWalletPage::Text(const std::string& text) {
-    Text(Utf8ToUtf16(text));
+    std::u16string wide = Utf8ToUtf16(text);
+    Text(wide);
+    Wipe(wide);
 }
 
 // The text as a QR code in a square of 30 mm at the current line; the barcode
 // component draws its error box there instead when it cannot encode the text.
 void TWalletPage::QRCode(const std::string& text) {
-    FBarcode.SetBarCode(Utf8ToUtf16(text));
+    std::u16string wide = Utf8ToUtf16(text);
+    FBarcode.SetBarCode(wide);
+    Wipe(wide);
     const TRect square{FX, FY, int(Round(FX + QRSideMm * FZoom)), int(Round(FY + QRSideMm * FZoom))};
     PaintBarCodeRect(*FCanvas, square, &FBarcode);
     FY += int(Round(QRSideMm * FZoom));

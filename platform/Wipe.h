@@ -38,4 +38,16 @@ template <typename Char> void Wipe(std::basic_string<Char>& text) noexcept {
     text.clear();
 }
 
+// Wipes a buffer when the scope that holds it ends, however it ends.
+template <typename T> class TWipeOnExit {
+  public:
+    explicit TWipeOnExit(T& secret) noexcept : FSecret(secret) {}
+    ~TWipeOnExit() { Wipe(FSecret); }
+    TWipeOnExit(const TWipeOnExit&) = delete;
+    TWipeOnExit& operator=(const TWipeOnExit&) = delete;
+
+  private:
+    T& FSecret;
+};
+
 } // namespace qn
