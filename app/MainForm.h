@@ -15,6 +15,7 @@
 #include "platform/Canvas.h"
 #include "qr/BarcodeComponent.h"
 
+class QCloseEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -40,9 +41,10 @@ using TErrorReporter = std::function<void(const QString& message)>;
 // exception leaves a slot or event handler: each runs under Guarded, which
 // hands the message to the error reporter and goes on.
 //
-// A wallet's keys leave no copy behind it: when a wallet is replaced or the
-// window goes, the texts of the wallet and of the key fields are wiped in
-// place.
+// A wallet's keys leave no copy behind it: when a wallet is replaced and when
+// the window closes, the clipboard and the primary selection are cleared
+// where they hold a key of the wallet on screen (other texts are left alone),
+// and the texts of the wallet and of the key fields are wiped in place.
 class TMainForm : public QMainWindow {
   public:
     static constexpr const char* Caption = "Quorvex Quillnest 1.0";
@@ -68,6 +70,7 @@ class TMainForm : public QMainWindow {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void CreatePanel1(QWidget* panel);
@@ -82,6 +85,7 @@ class TMainForm : public QMainWindow {
     void Guarded(const std::function<void()>& handler);
     void ShowWallet(TWallet wallet);
     void ReleaseWallet();
+    void ClearKeyCopies();
     void ShowCoinOfWallet();
     void CreateBarcodeComponent();
     void PaintPreview(const QPaintEvent& event);
