@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -100,6 +101,10 @@ TChildProcess::TChildProcess(const std::vector<std::string>& arguments,
             _exit(126);
         if (dropToNobody && (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0))
             _exit(126);
+        // A test that dies takes its children with it (set after the user
+        // changes, which clears it).
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
+            _exit(126);
         execvpe(argv[0], argv.data(), envp.data());
         _exit(127);
     }
@@ -188,7 +193,8 @@ TVirtualDisplay::TVirtualDisplay() {
         // The server writes its display number to descriptor 3 once it accepts
         // connections; it chooses a number no other server uses.
         const int quiet = open("/dev/null", O_WRONLY);
-        if (dup2(ready[1], 3) < 0 || quiet < 0 || dup2(quiet, 1) < 0 || dup2(quiet, 2) < 0)
+        if (dup2(ready[1], 3) < 0 || quiet < 0 || dup2(quiet, 1) < 0 || dup2(quiet, 2) < 0 ||
+            prctl(PR_SET_PDEATHSIG, SIGTERM) != 0)
             _exit(126);
         execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1024x768x24", "-dpi",
                "96", static_cast<char*>(nullptr));

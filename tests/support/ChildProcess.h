@@ -27,8 +27,9 @@ struct TChildEnd {
 // standard error go to anonymous in-memory files (memfd), so nothing it writes
 // reaches the disk and a chatty child never blocks on a full pipe; its
 // standard input is a pipe the test may write to and close. Every wait has a
-// time limit: a child that outlives the test is killed by the destructor, so
-// a hanging program fails its test instead of hanging the run.
+// time limit: a child that outlives the test is killed by the destructor (or
+// by the kernel when the test dies), so a hanging program fails its test
+// instead of hanging the run.
 class TChildProcess {
   public:
     // arguments[0] is the program (a path, or a name looked up on PATH). unprivileged: when the test runs as

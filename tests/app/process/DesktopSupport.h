@@ -9,7 +9,8 @@ namespace qn::test {
 
 // The environment of the built program on an X display, as on a desktop: the
 // display set, and no offscreen platform, Wayland display or runtime folder
-// of the test's own. Under the sanitizers leak checking is off (the program
+// of the test's own; no session bus, which Qt would otherwise try to start
+// on the display. Under the sanitizers leak checking is off (the program
 // makes itself non-dumpable, and LeakSanitizer's check at exit needs to attach
 // to it) and a preloaded library may come before the sanitizer's runtime.
 TEnvironmentChanges ProgramEnvironment(const std::string& display);

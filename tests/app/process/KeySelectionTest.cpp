@@ -25,6 +25,7 @@ class KeySelection : public ::testing::Test {
     ~KeySelection() override {
         qunsetenv("DISPLAY");
         qunsetenv("QT_QPA_PLATFORM");
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
 
     // A person selects a key field's text with a double click (the primary
@@ -45,8 +46,9 @@ class KeySelection : public ::testing::Test {
 
     // Before the application object: it opens the display.
     static bool UseDisplay(const TVirtualDisplay& display) {
+        // No session bus: Qt would try to start one on the display.
         return qputenv("DISPLAY", QByteArray::fromStdString(display.Name())) &&
-               qputenv("QT_QPA_PLATFORM", "xcb");
+               qputenv("QT_QPA_PLATFORM", "xcb") && qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     }
 
     TVirtualDisplay display;
