@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,8 @@
 
 #include "app/CoinTable.h"
 #include "app/PageImage.h"
+#include "app/PrintJob.h"
+#include "app/PrintSpoolFolder.h"
 #include "platform/Exceptions.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtWipe.h"
@@ -79,7 +82,8 @@ TMainForm::TMainForm(TWalletGenerator generate, TErrorReporter reportError, QWid
     setObjectName("MainForm");
     setWindowTitle(Caption);
     // The design's Tahoma; where it is missing the font system substitutes.
-    setFont(QFont("Tahoma", 8));
+    // The fields show every character of a key as itself.
+    setFont(WithoutShaping(QFont("Tahoma", 8)));
 
     auto* client = new QWidget(this);
     auto* layout = new QVBoxLayout(client);
@@ -355,10 +359,16 @@ void TMainForm::ZoomEdChange() {
     PaintBox1Paint();
 }
 
-// The dialog's result does not matter: the page follows whatever printer is
-// chosen now, also after Cancel.
+// Chooses the printer or PDF file, the paper and its orientation for the
+// next print; it prints nothing, so its accept button says "OK". Cancel
+// leaves the choice as it was. The preview follows the page now chosen.
 void TMainForm::PrinterSetupBtnClick() {
     QPrintDialog dialog(&FPrinter, this);
+    dialog.setWindowTitle("Printer setup");
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies);
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+        if (QPushButton* accept = buttons->button(QDialogButtonBox::Ok))
+            accept->setText("OK");
     dialog.exec();
     PaintBox1Paint();
 }
@@ -366,32 +376,39 @@ void TMainForm::PrinterSetupBtnClick() {
 // One job of one page on the chosen printer, drawn at the printer's own
 // resolution with unscaled fonts. Nothing is printed without a wallet, and a
 // job that cannot start, fails while drawing or ends in an error is reported.
+// Each job prints through a printer of its own, so a failed job never keeps
+// the chosen printer busy; a job for a printer spools through a private
+// folder in memory, never through the disk.
 void TMainForm::PrintBtnClick() {
     if (!FWallet)
         throw Exception("There is no wallet to print: no wallet has been generated.");
-    FPrinter.setDocName("Paper wallet");
+    std::optional<TPrintSpoolFolder> spool;
+    if (FPrinter.outputFormat() == QPrinter::NativeFormat)
+        spool.emplace();
+    TPrintJob job(FPrinter, "Paper wallet");
+    QPagedPaintDevice& device = job.Device();
     QPainter painter;
-    if (!painter.begin(&FPrinter))
-        throw Exception("The print job could not be started: no printer is available.");
+    if (!painter.begin(&device))
+        throw Exception(job.NotStartedMessage());
     try {
         TQtCanvas canvas(painter);
-        const long double pixelsPerMm = FPrinter.logicalDpiX() / static_cast<long double>(MillimetresPerInch);
-        DrawWallet(canvas, double(pixelsPerMm), 1.0, FPrinter.width());
+        const long double pixelsPerMm = device.logicalDpiX() / static_cast<long double>(MillimetresPerInch);
+        DrawWallet(canvas, double(pixelsPerMm), 1.0, device.width(), device.height());
     } catch (const std::exception& error) {
-        FPrinter.abort();
         painter.end();
+        job.Abort();
         throw Exception(std::string("Printing was aborted: ") + error.what());
     }
-    if (!painter.end() || FPrinter.printerState() == QPrinter::Error)
+    if (!painter.end() || job.Failed())
         throw Exception("The printer reported an error: the wallet may not have been printed.");
 }
 
-void TMainForm::DrawWallet(TCanvas& canvas, double zoom, double zoom2, int w) {
+void TMainForm::DrawWallet(TCanvas& canvas, double zoom, double zoom2, int w, int h) {
     static const TWallet NoWallet;
     const TWallet& wallet = FWallet ? *FWallet : NoWallet;
     const std::u16string caption = Edit4->text().toStdU16String();
     const TPageFonts fonts{FontDialog1, FontDialog2, FontDialog3, FontDialog4};
-    TWalletPage(wallet, caption, *BarcodeComponent1, fonts).Draw(canvas, zoom, zoom2, w);
+    TWalletPage(wallet, caption, *BarcodeComponent1, fonts).Draw(canvas, zoom, zoom2, w, h);
 }
 
 TPreviewGeometry TMainForm::PreviewNow() const {
@@ -431,7 +448,7 @@ void TMainForm::PaintPreview(const QPaintEvent& event) {
             QPainter partPainter(&part);
             partPainter.translate(pageArea.topLeft() - exposed.topLeft());
             TQtCanvas canvas(partPainter);
-            DrawWallet(canvas, page.Zoom, page.FontFactor, page.Width);
+            DrawWallet(canvas, page.Zoom, page.FontFactor, page.Width, page.Height);
             partPainter.end();
             painter.drawImage(exposed.topLeft(), part);
         }

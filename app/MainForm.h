@@ -58,13 +58,15 @@ class TMainForm : public QMainWindow {
 
     // The wallet on screen; absent until a generation has succeeded.
     const std::optional<TWallet>& Wallet() const { return FWallet; }
+    // The printer chosen in Printer setup; each print job copies its settings.
     QPrinter& Printer() { return FPrinter; }
     const TBarcodeComponent& Barcode() const { return *BarcodeComponent1; }
 
     // Draws the wallet page of the wallet on screen with the caption on canvas,
-    // at zoom pixels per millimetre and fonts scaled by zoom2, for a page w
-    // pixels wide. Without a wallet it draws the page of an empty one.
-    void DrawWallet(TCanvas& canvas, double zoom, double zoom2, int w);
+    // at zoom pixels per millimetre and fonts scaled by zoom2, for a printable
+    // page w by h pixels (smaller as a whole where it would not fit). Without
+    // a wallet it draws the page of an empty one.
+    void DrawWallet(TCanvas& canvas, double zoom, double zoom2, int w, int h);
     // The preview's page size and scales for the printer and zoom now chosen.
     TPreviewGeometry PreviewNow() const;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/MainForm.h"
+#include "app/TahomaFaces.h"
 #include "platform/Exceptions.h"
 
 namespace qn {
@@ -145,6 +146,7 @@ int RunProgram(int& argc, char** argv, TModuleSequence modules, std::optional<TS
     }
     if (failure)
         return ReportStartupFailure(*failure);
+    RegisterTahomaFaces();
     std::unique_ptr<TMainForm> window;
     if (const auto windowFailure = RunStartupStep("main window", [&window] {
             window = std::make_unique<TMainForm>();

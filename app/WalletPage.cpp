@@ -45,22 +45,62 @@ constexpr long double FramePenMm = 0.3L;
 // Blank lines left in the amount/notes box for writing.
 constexpr int NotesLines = 7;
 
+// A page that overruns the printable height is scaled by the ratio of the two
+// heights; font sizes are whole points, so a few more, slightly smaller steps
+// may be needed before it fits.
+constexpr int MaxScaleSteps = 32;
+constexpr long double ScaleNudge = 0.995L;
+
 } // namespace
+
+// Widths grow with the size, though not strictly in proportion (pixel sizes
+// are rounded): start from the proportional guess, then step to the largest
+// size that fits.
+int FittingPointSize(TCanvas& canvas, std::u16string_view text, int room) {
+    const int size = canvas.Font.Size;
+    const int width = canvas.TextWidth(text);
+    if (width <= room || size <= 1)
+        return size;
+    auto fits = [&](int candidate) {
+        canvas.Font.Size = candidate;
+        return canvas.TextWidth(text) <= room;
+    };
+    int fitting = std::clamp(int(static_cast<long long>(size) * std::max(room, 0) / width), 1, size - 1);
+    while (fitting > 1 && !fits(fitting))
+        --fitting;
+    while (fitting + 1 < size && fits(fitting + 1))
+        ++fitting;
+    canvas.Font.Size = size;
+    return fitting;
+}
 
 TWalletPage::TWalletPage(const TWallet& wallet, std::u16string_view caption, TBarcodeComponent& barcode,
                          const TPageFonts& fonts)
     : FWallet(wallet), FCaption(caption), FBarcode(barcode), FFonts(fonts) {}
 
+// Lays the page out dry until it fits the printable height, then draws it.
+void TWalletPage::Draw(TCanvas& canvas, double zoom, double zoom2, int w, int h) {
+    FCanvas = &canvas;
+    FW = w;
+    long double scale = 1;
+    for (int step = 0; step < MaxScaleSteps; ++step) {
+        FZoom = zoom * scale;
+        FZoom2 = zoom2 * scale;
+        const int bottom = Layout(true);
+        if (bottom <= h || bottom <= 0)
+            break;
+        scale *= std::min(ScaleNudge, static_cast<long double>(h) / bottom);
+    }
+    Layout(false);
+}
+
 // Walks down the page: caption and title, the address section, the key
 // sections (two for the coins that carry a second key), the notes box and the
 // instructions. The blank lines between the parts are each taken in the font
 // that is current at that point, so they scale with it.
-void TWalletPage::Draw(TCanvas& canvas, double zoom, double zoom2, int w) {
+int TWalletPage::Layout(bool dry) {
     const bool twoKeys = Coin(FWallet.coin).carriesSecondKey;
-    FCanvas = &canvas;
-    FZoom = zoom;
-    FZoom2 = zoom2;
-    FW = w;
+    FDry = dry;
     FX = int(Round(MarginMm * FZoom));
     FY = FX;
 
@@ -93,6 +133,7 @@ void TWalletPage::Draw(TCanvas& canvas, double zoom, double zoom2, int w) {
     Frame();
     Advance(1);
     Instructions(twoKeys);
+    return FY + FCanvas->TextHeight(u" ");
 }
 
 void TWalletPage::Instructions(bool twoKeys) {
@@ -147,8 +188,16 @@ void TWalletPage::Advance(int lines) {
         FY += FCanvas->TextHeight(u" ");
 }
 
+// Written at the current font's size where it fits left of the frames' right
+// line, else at the largest smaller size that does (at least 1 point). The
+// font keeps its size for the lines that follow.
 void TWalletPage::Text(std::u16string_view text) {
+    if (FDry)
+        return;
+    const int size = FCanvas->Font.Size;
+    FCanvas->Font.Size = FittingPointSize(*FCanvas, text, RightLimit() - FX);
     FCanvas->TextOut(FX, FY, text);
+    FCanvas->Font.Size = size;
 }
 
 // The wallet's texts are private keys too: their UTF-16 copies are wiped
@@ -159,24 +208,41 @@ void TWalletPage::Text(const std::string& text) {
     Wipe(wide);
 }
 
+int TWalletPage::RightLimit() const {
+    return FW - FX + FrameOffset() - FramePen();
+}
+
 // The text as a QR code in a square of 30 mm at the current line; the barcode
 // component draws its error box there instead when it cannot encode the text.
 void TWalletPage::QRCode(const std::string& text) {
-    std::u16string wide = Utf8ToUtf16(text);
-    FBarcode.SetBarCode(wide);
-    Wipe(wide);
-    const TRect square{FX, FY, int(Round(FX + QRSideMm * FZoom)), int(Round(FY + QRSideMm * FZoom))};
-    PaintBarCodeRect(*FCanvas, square, &FBarcode);
-    FY += int(Round(QRSideMm * FZoom));
+    const int side = int(Round(QRSideMm * FZoom));
+    if (!FDry) {
+        std::u16string wide = Utf8ToUtf16(text);
+        FBarcode.SetBarCode(wide);
+        Wipe(wide);
+        const TRect square{FX, FY, int(Round(FX + QRSideMm * FZoom)), int(Round(FY + QRSideMm * FZoom))};
+        PaintBarCodeRect(*FCanvas, square, &FBarcode);
+    }
+    FY += side;
+}
+
+int TWalletPage::FrameOffset() const {
+    return int(Trunc(FrameOffsetMm * FZoom));
+}
+
+int TWalletPage::FramePen() const {
+    return int(std::max<std::int64_t>(1, Trunc(FramePenMm * FZoom)));
 }
 
 // A frame 3 mm outside the section's content on the left, top and bottom, and
 // 3 mm past the right margin, with a 0.3 mm pen of at least one pixel. From the
 // first frame on, texts are written without a background.
 void TWalletPage::Frame() {
+    if (FDry)
+        return;
     FCanvas->Brush.Style = TBrushStyle::bsClear;
-    FCanvas->Pen.Width = int(std::max<std::int64_t>(1, Trunc(FramePenMm * FZoom)));
-    const int m = int(Trunc(FrameOffsetMm * FZoom));
+    FCanvas->Pen.Width = FramePen();
+    const int m = FrameOffset();
     FCanvas->Rectangle({FX - m, FTop - m, FW - FX + m, FY + m});
 }
 

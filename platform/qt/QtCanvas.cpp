@@ -55,6 +55,12 @@ bool IsEmpty(const TRect& r) {
 
 } // namespace
 
+QFont WithoutShaping(QFont font) {
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    font.setKerning(false);
+    return font;
+}
+
 TQtCanvas::TQtCanvas(QPaintDevice& device)
     : FOwnPainter(std::make_unique<QPainter>(&device)), FPainter(FOwnPainter.get()) {
     FPainter->setRenderHint(QPainter::Antialiasing, false);
@@ -77,7 +83,7 @@ QFont TQtCanvas::CurrentFont() const {
     font.setItalic(Font.Italic);
     font.setUnderline(Font.Underline);
     font.setStrikeOut(Font.StrikeOut);
-    return font;
+    return WithoutShaping(font);
 }
 
 void TQtCanvas::PrepareShapes() {

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QGlyphRun>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -14,6 +15,7 @@
 #include <QSpontaneKeyEvent>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
@@ -282,6 +284,25 @@ TEST_F(MainFormTest, WalletFieldsCanBeCopied) {
     address->selectAll();
     address->copy();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "address-1");
+}
+
+// The fields lay a key out one glyph per character, also in a face that joins
+// "ff" and "fi" when it may (DejaVu Sans, where Tahoma is missing).
+TEST_F(MainFormTest, WalletFieldsShowEveryCharacterAsItself) {
+    auto form = MakeForm();
+    const QString key = "Kffiaffinefioffice2fi3ff4ffi5fifi6ffff7afiff";
+    for (const char* name : {"Edit1", "Edit2", "Edit3"}) {
+        QFont font = Control<QLineEdit>(*form, name)->font();
+        font.setFamily("DejaVu Sans");
+        QTextLayout layout(key, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        qsizetype glyphs = 0;
+        for (const QGlyphRun& run : layout.glyphRuns())
+            glyphs += run.glyphIndexes().size();
+        EXPECT_EQ(glyphs, key.size()) << name;
+    }
 }
 
 TEST_F(MainFormTest, WheelScrollsThePreviewByTenPerEvent) {

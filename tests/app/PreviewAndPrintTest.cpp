@@ -2,17 +2,22 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +26,11 @@
 #include "app/MainForm.h"
 #include "platform/Exceptions.h"
 #include "tests/support/zbar/ZbarDecode.h"
+
+// Failing checks on Qt strings print them as text.
+static void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace qn {
 namespace {
@@ -35,6 +45,44 @@ std::multiset<std::string> StringsOf(const TWallet& wallet) {
 std::multiset<std::string> Decoded(const QImage& image) {
     const std::vector<std::string> texts = test::ZbarDecode(image);
     return {texts.begin(), texts.end()};
+}
+
+// Calls act with the next modal dialog of the class that opens, from inside
+// its own event loop.
+void WhenDialogOpens(const char* className, std::function<void(QDialog&)> act) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, className, act] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->inherits(className))
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act(*dialog);
+    });
+    poll->start(10);
+}
+
+QPushButton* AcceptButton(QDialog& dialog) {
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    return buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+}
+
+// In the printer-setup dialog, as a user would: picks "Print to File (PDF)",
+// types the file's name and, through Properties, picks the paper.
+void ChoosePdfFile(QDialog& dialog, const QString& file, const QString& paper) {
+    auto* printers = dialog.findChild<QComboBox*>("printers");
+    ASSERT_NE(printers, nullptr);
+    const int pdf = printers->findText("Print to File (PDF)");
+    ASSERT_GE(pdf, 0);
+    printers->setCurrentIndex(pdf);
+    dialog.findChild<QLineEdit*>("filename")->setText(file);
+    WhenDialogOpens("QPrintPropertiesDialog", [paper](QDialog& properties) {
+        auto* sizes = properties.findChild<QComboBox*>("pageSizeCombo");
+        if (sizes != nullptr && sizes->findText(paper) >= 0)
+            sizes->setCurrentIndex(sizes->findText(paper));
+        properties.accept();
+    });
+    dialog.findChild<QPushButton*>("properties")->click();
 }
 
 // The window over the example wallets: each generation hands out the example
@@ -62,15 +110,62 @@ class PreviewAndPrintTest : public testing::Test {
         return {page.Width + 20, page.Height + 20};
     }
 
-    // The window's printer writes a PDF of A4 paper into the folder.
-    QString PrintToPdf(TMainForm& form) {
+    // The window's printer writes a PDF of the paper into the file (by
+    // default wallet.pdf in the test's folder).
+    QString PrintToPdf(TMainForm& form, QPageSize::PageSizeId paper = QPageSize::A4, QString file = {}) {
+        if (file.isEmpty())
+            file = folder.filePath("wallet.pdf");
         QPrinter& printer = form.Printer();
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        const QString file = folder.filePath("wallet.pdf");
         printer.setOutputFileName(file);
-        QTest::mouseClick(Control<QPushButton>(form, "PrintBtn"), Qt::LeftButton);
+        printer.setPageSize(QPageSize(paper));
+        Print(form);
         return file;
+    }
+    static void Print(TMainForm& form) {
+        QTest::mouseClick(Control<QPushButton>(form, "PrintBtn"), Qt::LeftButton);
+    }
+    static void PrinterSetup(TMainForm& form) {
+        QTest::mouseClick(Control<QPushButton>(form, "PrinterSetupBtn"), Qt::LeftButton);
+    }
+    // What the window's printer is set to print to, and on which paper.
+    static std::string PrinterChoice(TMainForm& form) {
+        const QPrinter& printer = form.Printer();
+        return std::to_string(int(printer.outputFormat())) + " " + printer.printerName().toStdString() + " " +
+               printer.outputFileName().toStdString() + " " +
+               printer.pageLayout().pageSize().name().toStdString() + " " +
+               std::to_string(int(printer.pageLayout().orientation()));
+    }
+    // The page of a one-page PDF as a picture, and its words.
+    QImage Rasterised(const QString& pdf) {
+        const QString picture = folder.filePath("page");
+        Run("pdftoppm", {"-r", "200", "-png", "-singlefile", pdf, picture});
+        const QImage page(picture + ".png");
+        QFile::remove(picture + ".png");
+        return page;
+    }
+    static QStringList Words(const QString& pdf) {
+        return Run("pdftotext", {pdf, "-"}).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    }
+    // Checks that the PDF is one page of the paper, titled "Paper wallet", whose
+    // words hold each wallet string exactly once and no ligature, and whose QR
+    // codes scan back to the wallet strings.
+    void ExpectPrintedWallet(const QString& pdf, const TWallet& wallet, const char* paperPoints) {
+        const QString info = Run("pdfinfo", {pdf});
+        EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+Paper wallet\\n"))) << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression(QString("Page size:\\s+") + paperPoints + " pts")))
+            << info.toStdString();
+        const QStringList words = Words(pdf);
+        for (const std::string& text : StringsOf(wallet))
+            EXPECT_EQ(words.count(QString::fromStdString(text)), 1)
+                << text << " in the words of coin " << wallet.coin << ":\n"
+                << words.join(' ').toStdString();
+        for (const QString& word : words)
+            for (QChar c : word)
+                EXPECT_FALSE(c.unicode() >= 0xFB00 && c.unicode() <= 0xFB06)
+                    << "ligature in " << word.toStdString();
+        EXPECT_EQ(Decoded(Rasterised(pdf)), StringsOf(wallet)) << "coin " << wallet.coin;
     }
     static QString Run(const QString& program, const QStringList& arguments) {
         QProcess process;
@@ -151,30 +246,97 @@ TEST_F(PreviewAndPrintTest, Zoom1000DrawsOnlyTheExposedPart) {
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(PreviewAndPrintTest, PrintsOnePageTitledPaperWalletThatScansBack) {
+// pdfinfo gives the paper in whole points: A4 595 x 842, Letter 612 x 792.
+TEST_F(PreviewAndPrintTest, PrintsEachCoinOnA4AndLetterAsExactTextAndScanningCodes) {
     auto form = MakeForm();
-    for (int coin : {0, 2}) {
+    for (int coin = 0; coin < 4; ++coin) {
         Control<QComboBox>(*form, "CoinCombo")->setCurrentIndex(coin);
-        const QString pdf = PrintToPdf(*form);
-        ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
-        const QString info = Run("pdfinfo", {pdf});
-        EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
-        EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+Paper wallet\\n"))) << info.toStdString();
-        const QString picture = folder.filePath("page");
-        Run("pdftoppm", {"-r", "300", "-png", "-singlefile", pdf, picture});
-        const QImage page(picture + ".png");
-        ASSERT_FALSE(page.isNull());
-        EXPECT_EQ(Decoded(page), StringsOf(test::ExampleWallets[coin])) << "coin " << coin;
-        QFile::remove(pdf);
+        const TWallet& wallet = test::ExampleWallets[coin];
+        ASSERT_EQ(Control<QLineEdit>(*form, "Edit1")->text().toStdString(), wallet.address);
+        for (auto [paper, points] :
+             {std::pair{QPageSize::A4, "595 x 842"}, {QPageSize::Letter, "612 x 792"}}) {
+            const QString pdf = PrintToPdf(*form, paper);
+            ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+            ExpectPrintedWallet(pdf, wallet, points);
+            QFile::remove(pdf);
+        }
     }
 }
 
-TEST_F(PreviewAndPrintTest, PrintingWithoutAPrinterIsReported) {
+// Keys full of "ff" and "fi": printed, each comes back letter for letter.
+TEST_F(PreviewAndPrintTest, PrintsKeysWithoutLigatures) {
+    next = TWallet{0, "1ffiaffineffuffoffice2fi3ff4ffi5fifi6ffff7afiffi8ffoffi9ffiffiffiffiffiffiffi",
+                   "Kffiffiffiaffinefiefoffice2fi3ff4ffi5fifi6ffff7afiff",
+                   "Ufifififififfffffffffffffiffiffiffiffiffiffiffiffi"};
+    auto form = MakeForm();
+    const QString pdf = PrintToPdf(*form);
+    ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+    ExpectPrintedWallet(pdf, *next, "595 x 842");
+}
+
+// A job that cannot start (here: its PDF file would go into a folder that does
+// not exist) is reported and writes nothing.
+TEST_F(PreviewAndPrintTest, AJobThatCannotStartIsReported) {
+    auto form = MakeForm();
+    const QString file = folder.filePath("missing/wallet.pdf");
+    PrintToPdf(*form, QPageSize::A4, file);
+    EXPECT_EQ(errors, std::vector<QString>{"The print job could not be started: the file \"" + file +
+                                           "\" cannot be written."});
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+// Printer setup chooses and never prints: its accept button says "OK", no
+// button offers to print, and Cancel leaves the choice as it was even after
+// another printer, file and paper were picked in the dialog.
+TEST_F(PreviewAndPrintTest, PrinterSetupCancelledChangesNothing) {
     auto form = MakeForm();
     form->Printer().setOutputFormat(QPrinter::PdfFormat);
-    form->Printer().setOutputFileName("");
-    QTest::mouseClick(Control<QPushButton>(*form, "PrintBtn"), Qt::LeftButton);
-    EXPECT_EQ(errors, std::vector<QString>{"The print job could not be started: no printer is available."});
+    form->Printer().setOutputFileName(folder.filePath("chosen.pdf"));
+    form->Printer().setPageSize(QPageSize(QPageSize::A4));
+    const std::string before = PrinterChoice(*form);
+    const QSize previewBefore = PreviewSize(*form);
+    QStringList buttons;
+    WhenDialogOpens("QPrintDialog", [&](QDialog& dialog) {
+        for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+            if (button->isVisible())
+                buttons << button->text();
+        ChoosePdfFile(dialog, folder.filePath("other.pdf"), "Letter / ANSI A");
+        dialog.reject();
+    });
+    PrinterSetup(*form);
+    EXPECT_TRUE(buttons.contains("OK")) << buttons.join(", ").toStdString();
+    for (const QString& text : buttons)
+        EXPECT_FALSE(text.contains("Print", Qt::CaseInsensitive)) << text.toStdString();
+    EXPECT_EQ(PrinterChoice(*form), before);
+    EXPECT_EQ(PreviewSize(*form), previewBefore);
+    EXPECT_FALSE(QFile::exists(folder.filePath("chosen.pdf")));
+    EXPECT_FALSE(QFile::exists(folder.filePath("other.pdf")));
+    EXPECT_TRUE(errors.empty());
+}
+
+// After a job that failed, choosing a PDF file on Letter paper in Printer
+// setup takes effect at once (the preview takes Letter's shape) and the next
+// print writes the wallet's one page there.
+TEST_F(PreviewAndPrintTest, AFailedPrintDoesNotStopTheNextOne) {
+    auto form = MakeForm();
+    PrintToPdf(*form, QPageSize::A4, folder.filePath("missing/wallet.pdf"));
+    ASSERT_EQ(errors.size(), 1u);
+    errors.clear();
+    const QSize a4 = PreviewSize(*form);
+    const QString file = folder.filePath("after-failure.pdf");
+    WhenDialogOpens("QPrintDialog", [&](QDialog& dialog) {
+        ChoosePdfFile(dialog, file, "Letter / ANSI A");
+        AcceptButton(dialog)->click();
+    });
+    PrinterSetup(*form);
+    ASSERT_EQ(form->Printer().outputFileName(), file);
+    EXPECT_EQ(PreviewSize(*form), ExpectedPreviewSize(*form));
+    EXPECT_GT(PreviewSize(*form).width(), a4.width()) << "Letter is wider than A4";
+    EXPECT_LT(PreviewSize(*form).height(), a4.height()) << "and shorter";
+    EXPECT_FALSE(QFile::exists(file)) << "setting up printed";
+    Print(*form);
+    ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+    ExpectPrintedWallet(file, test::ExampleWallets[0], "612 x 792");
 }
 
 // Without a wallet no generation sized the preview; its first paint does.
@@ -199,7 +361,7 @@ TEST_F(PreviewAndPrintTest, PrintingWithoutAWalletIsRefused) {
 
 // A wallet of a coin the page does not know cannot be drawn: the preview says
 // so in place of the page and the error is reported once, not on every paint;
-// printing it aborts the job with the reason.
+// printing it aborts the job with the reason and deletes the file begun.
 TEST_F(PreviewAndPrintTest, DrawingFailuresAreReportedOnceAndAbortPrinting) {
     next = TWallet{7, "address", "key", ""};
     auto form = MakeForm();
@@ -210,8 +372,9 @@ TEST_F(PreviewAndPrintTest, DrawingFailuresAreReportedOnceAndAbortPrinting) {
     }
     EXPECT_EQ(errors, std::vector<QString>{"Unknown coin 7"});
     errors.clear();
-    PrintToPdf(*form);
+    const QString pdf = PrintToPdf(*form);
     EXPECT_EQ(errors, std::vector<QString>{"Printing was aborted: Unknown coin 7"});
+    EXPECT_FALSE(QFile::exists(pdf)) << "a half-drawn page is not left behind";
 }
 
 } // namespace

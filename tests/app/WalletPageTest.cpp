@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <set>
@@ -34,9 +38,10 @@ class WalletPageTest : public testing::Test {
 
     // The page's outline on the recording canvas: its texts, the squares the
     // QR codes are painted into (the background fill of each) and its frames.
-    std::vector<std::string> Outline(const TWallet& wallet, int dpi, int width) {
+    std::vector<std::string> Outline(const TWallet& wallet, int dpi, int width, int height) {
         TRecordingCanvas canvas(dpi);
-        TWalletPage(wallet, u"Paper wallet", barcode, Fonts).Draw(canvas, PixelsPerMm(dpi), 1.0, width);
+        TWalletPage(wallet, u"Paper wallet", barcode, Fonts)
+            .Draw(canvas, PixelsPerMm(dpi), 1.0, width, height);
         const int qrSide = int(PixelsPerMm(dpi) * 30) - 2;
         std::vector<std::string> outline;
         for (const TCanvasCall& call : canvas.Calls) {
@@ -97,7 +102,7 @@ TEST_F(WalletPageTest, LaysOutTheTwoKeyPageAt96And600Dpi) {
         "text 57,1046 to decrypt the hollowmarks.",
         "text 57,1072 Test the wallet with small amounts first.",
     };
-    EXPECT_EQ(Outline(w, 96, 794), at96) << Lines(Outline(w, 96, 794));
+    EXPECT_EQ(Outline(w, 96, 794, 1123), at96) << Lines(Outline(w, 96, 794, 1123));
 
     const std::vector<std::string> at600 = {
         "text 354,354 Paper wallet",
@@ -125,7 +130,7 @@ TEST_F(WalletPageTest, LaysOutTheTwoKeyPageAt96And600Dpi) {
         "text 354,6547 to decrypt the hollowmarks.",
         "text 354,6713 Test the wallet with small amounts first.",
     };
-    EXPECT_EQ(Outline(w, 600, 4960), at600) << Lines(Outline(w, 600, 4960));
+    EXPECT_EQ(Outline(w, 600, 4960, 7016), at600) << Lines(Outline(w, 600, 4960, 7016));
 }
 
 TEST_F(WalletPageTest, LaysOutTheSingleKeyPageAt96And600Dpi) {
@@ -151,7 +156,7 @@ TEST_F(WalletPageTest, LaysOutTheSingleKeyPageAt96And600Dpi) {
         "text 57,835 into the Desktop wallet (under Help/Debug/Console) to spend your coins.",
         "text 57,861 Test the wallet with small amounts first.",
     };
-    EXPECT_EQ(Outline(w, 96, 794), at96) << Lines(Outline(w, 96, 794));
+    EXPECT_EQ(Outline(w, 96, 794, 1123), at96) << Lines(Outline(w, 96, 794, 1123));
 
     const std::vector<std::string> at600 = {
         "text 354,354 Paper wallet",
@@ -174,7 +179,37 @@ TEST_F(WalletPageTest, LaysOutTheSingleKeyPageAt96And600Dpi) {
         "text 354,5226 into the Desktop wallet (under Help/Debug/Console) to spend your coins.",
         "text 354,5392 Test the wallet with small amounts first.",
     };
-    EXPECT_EQ(Outline(w, 600, 4960), at600) << Lines(Outline(w, 600, 4960));
+    EXPECT_EQ(Outline(w, 600, 4960, 7016), at600) << Lines(Outline(w, 600, 4960, 7016));
+}
+
+// A printable height shorter than the page needs (Letter is 1056 pixels at
+// 96 dpi, less its margins) draws the whole page smaller by one factor: the
+// QR codes stay square, the last line ends inside the height, and nothing
+// shrinks more than needed.
+TEST_F(WalletPageTest, AShortPrintableHeightScalesTheWholePageToFit) {
+    const TWallet& w = test::ExampleWallets[0];
+    for (int height : {1000, 900, 600}) {
+        TRecordingCanvas canvas(96);
+        TWalletPage(w, u"Paper wallet", barcode, Fonts).Draw(canvas, PixelsPerMm(96), 1.0, 794, height);
+        int bottom = 0;
+        int qrSide = 0;
+        for (const TCanvasCall& call : canvas.Calls) {
+            if (call.Op == TCanvasOp::TextOut) {
+                TRecordingCanvas measure(96);
+                measure.Font = call.Font;
+                bottom = std::max(bottom, call.At.Y + measure.TextHeight(call.Text));
+            } else if (call.Op == TCanvasOp::Rectangle) {
+                bottom = std::max(bottom, call.Rect.Bottom);
+            } else if (call.Op == TCanvasOp::FillRect && call.Rect.Right - call.Rect.Left > 50) {
+                EXPECT_EQ(call.Rect.Right - call.Rect.Left, call.Rect.Bottom - call.Rect.Top) << height;
+                qrSide = call.Rect.Right - call.Rect.Left;
+            }
+        }
+        EXPECT_LE(bottom, height);
+        EXPECT_GT(bottom, height * 95 / 100) << "shrunk more than needed for " << height;
+        EXPECT_LT(qrSide, 113) << height;
+        EXPECT_GT(qrSide, 113 * (height - 60) / 1085) << height;
+    }
 }
 
 // Point sizes scale with the font factor, halves to even (4.5 -> 4,
@@ -187,7 +222,8 @@ TEST_F(WalletPageTest, ScalesTheFourFontsHalvesToEvenAndAtLeastOnePoint) {
     const TWallet& w = test::ExampleWallets[2];
     for (const auto& c : cases) {
         TRecordingCanvas canvas(96);
-        TWalletPage(w, u"Caption", barcode, Fonts).Draw(canvas, PixelsPerMm(96) * c.factor, c.factor, 794);
+        TWalletPage(w, u"Caption", barcode, Fonts)
+            .Draw(canvas, PixelsPerMm(96) * c.factor, c.factor, int(794 * c.factor), int(1123 * c.factor));
         auto sizeOf = [&](std::u16string_view text) {
             for (const TCanvasCall& call : canvas.Calls)
                 if (call.Op == TCanvasOp::TextOut && call.Text == text)
@@ -206,7 +242,7 @@ TEST_F(WalletPageTest, AnEmptyWalletStringGetsTheErrorBoxAndThePageGoesOn) {
     TWallet wallet = test::ExampleWallets[2];
     wallet.key1.clear();
     TRecordingCanvas canvas(96);
-    TWalletPage(wallet, u"", barcode, Fonts).Draw(canvas, PixelsPerMm(96), 1.0, 794);
+    TWalletPage(wallet, u"", barcode, Fonts).Draw(canvas, PixelsPerMm(96), 1.0, 794, 1123);
     std::vector<std::u16string> texts;
     for (const TCanvasCall& call : canvas.Calls)
         if (call.Op == TCanvasOp::TextOut)
@@ -227,7 +263,7 @@ TEST_F(WalletPageTest, RenderedPageScansBackToTheWalletStrings) {
             {
                 TQtCanvas canvas(image);
                 TWalletPage(wallet, u"Paper wallet", barcode, Fonts)
-                    .Draw(canvas, page.Zoom, page.FontFactor, page.Width);
+                    .Draw(canvas, page.Zoom, page.FontFactor, page.Width, page.Height);
             }
             std::multiset<std::string> expected = {wallet.address, wallet.key1};
             if (!wallet.key2.empty())
@@ -237,6 +273,36 @@ TEST_F(WalletPageTest, RenderedPageScansBackToTheWalletStrings) {
                 << "coin " << wallet.coin << " at " << dpi << " dpi";
         }
     }
+}
+
+// DejaVu Sans joins "ff" and "fi" when text is shaped (see the canvas
+// tests): printed in it, keys full of them still come back letter for letter.
+TEST_F(WalletPageTest, PrintedStringsKeepEveryLetterInAFaceWithLigatures) {
+    const TPageFonts dejaVu = {
+        TFont{"DejaVu Sans", 14, clBlack, true}, TFont{"DejaVu Sans", 9, clBlack, true},
+        TFont{"DejaVu Sans", 12, clBlack, true}, TFont{"DejaVu Sans", 8, clBlack, false}};
+    const TWallet wallet{1, "Zffiaffineffuffofficefifffi2ffiffi3fifi4ffff5afiffi6ffoffi7ffiffiffiffiffiffi",
+                         "Uffiffiffiaffinefiefoffice2fi3ff4ffi5fifi6ffff7afiff",
+                         "Ufifififififfffffffffffffiffiffiffiffiffiffiffiffiff"};
+    QTemporaryDir folder;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.filePath("page.pdf"));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    {
+        TQtCanvas canvas(printer);
+        TWalletPage(wallet, u"Office affairs", barcode, dejaVu)
+            .Draw(canvas, PixelsPerMm(printer.logicalDpiX()), 1.0, printer.width(), printer.height());
+    }
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {folder.filePath("page.pdf"), "-"});
+    ASSERT_TRUE(pdftotext.waitForFinished(60000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QStringList words = text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    for (const std::string& string : {wallet.address, wallet.key1, wallet.key2})
+        EXPECT_EQ(words.count(QString::fromStdString(string)), 1) << string << " in:\n" << text.toStdString();
+    EXPECT_TRUE(words.contains("Office")) << "the caption too";
+    EXPECT_FALSE(text.contains(QRegularExpression("[\\x{FB00}-\\x{FB06}]"))) << text.toStdString();
 }
 
 TEST(PreviewGeometryTest, ScalesThePrinterPageToTheScreenAndZoom) {

@@ -13,6 +13,7 @@
 
 #include "app/MainForm.h"
 #include "app/ProgramModules.h"
+#include "app/TahomaFaces.h"
 #include "tests/app/ExampleWallets.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     auto modules = qn::ProgramModules();
     qn::TModuleScope scope(modules);
     QApplication application(argc, argv);
+    qn::RegisterTahomaFaces();
     const QDir out(QString::fromLocal8Bit(argv[1]));
     int failures = 0;
     for (int coin = 0; coin < 4; ++coin) {

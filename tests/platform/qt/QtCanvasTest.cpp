@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTextLayout>
 
 #include "platform/qt/QtCanvas.h"
 
@@ -195,6 +198,50 @@ TEST(QtCanvas, DrawsOnAPrinterAtItsResolution) {
         canvas.FillRect({100, 100, 809, 809});
     }
     EXPECT_GT(QFileInfo(dir.filePath("page.pdf")).size(), 0);
+}
+
+// The glyphs Qt lays out for text in font, and the pen position of each.
+struct TLaidOut {
+    int glyphs = 0;
+    QList<QPointF> positions;
+};
+
+TLaidOut LayOut(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    TLaidOut result;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        result.glyphs += int(run.glyphIndexes().size());
+        result.positions += run.positions();
+    }
+    return result;
+}
+
+// DejaVu Sans (always installed with the build) joins "ff" and "fi" into one
+// glyph and kerns "AV" and "To" when Qt shapes normally: the first checks show
+// that, so that the second ones can fail.
+TEST(QtCanvas, WritesEveryCharacterAsItsOwnGlyphWithoutKerning) {
+    QFont shaped("DejaVu Sans");
+    shaped.setPixelSize(40);
+    const QString ligatures = "affine office fluff";
+    const QString kerned = "AVAVToTo";
+    ASSERT_LT(LayOut(ligatures, shaped).glyphs, ligatures.size()) << "the face no longer joins letters";
+    const QFont plain = WithoutShaping(shaped);
+    EXPECT_EQ(LayOut(ligatures, plain).glyphs, ligatures.size());
+
+    // Without kerning each pen step is the lone character's advance.
+    const QFontMetricsF metrics(plain);
+    const TLaidOut laidOut = LayOut(kerned, plain);
+    ASSERT_EQ(laidOut.glyphs, kerned.size());
+    for (qsizetype i = 1; i < kerned.size(); ++i)
+        EXPECT_DOUBLE_EQ(laidOut.positions[i].x() - laidOut.positions[i - 1].x(),
+                         metrics.horizontalAdvance(kerned[i - 1]))
+            << "after " << kerned.left(i).toStdString();
+    const QFontMetricsF kerning(shaped);
+    EXPECT_LT(kerning.horizontalAdvance(kerned), metrics.horizontalAdvance(kerned))
+        << "the face no longer kerns";
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 
 #include "app/MainForm.h"
 #include "app/ProgramModules.h"
+#include "app/TahomaFaces.h"
 #include "platform/ModuleSequence.h"
 
 namespace {
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     auto modules = qn::ProgramModules();
     qn::TModuleScope scope(modules);
     QApplication application(argc, argv);
+    qn::RegisterTahomaFaces(); // as the program does
     qn::TMainForm window;
     window.show();
     Settle(window);

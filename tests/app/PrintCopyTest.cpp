@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <sys/inotify.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+#include <vector>
+
+#include "ExampleWallets.h"
+#include "PrintCopyChild.h"
+#include "app/MainForm.h"
+
+// Where the page goes on its way to a printer. Qt hands a job to the print
+// server as a temporary file of the whole page in the temporary folder; the
+// program must keep that copy off the disk. The test runs a print server of its
+// own (a private cupsd on a socket in a temporary folder, with one queue that
+// writes to /dev/null), so no job can reach a printer of the machine, and runs
+// this test program again as a child with TMPDIR on a disk folder and
+// XDG_RUNTIME_DIR on a memory folder. The child watches both folders with
+// inotify while it prints and reports every file created in them.
+
+namespace qn {
+namespace {
+
+constexpr const char* QueueName = "QuillnestPrivateNull";
+
+// Files created in the watched folders since the last call, as "disk:<name>"
+// or "memory:<name>".
+class TFolderWatch {
+  public:
+    TFolderWatch(const QString& disk, const QString& memory) : FFd(inotify_init1(IN_NONBLOCK)) {
+        FNames[inotify_add_watch(FFd, disk.toLocal8Bit().constData(), IN_CREATE | IN_MOVED_TO)] = "disk";
+        FNames[inotify_add_watch(FFd, memory.toLocal8Bit().constData(), IN_CREATE | IN_MOVED_TO)] = "memory";
+    }
+    ~TFolderWatch() { close(FFd); }
+    TFolderWatch(const TFolderWatch&) = delete;
+    TFolderWatch& operator=(const TFolderWatch&) = delete;
+
+    std::vector<std::string> Created() {
+        std::vector<std::string> created;
+        alignas(inotify_event) char buffer[8192];
+        for (ssize_t length; (length = read(FFd, buffer, sizeof buffer)) > 0;)
+            for (char* at = buffer; at < buffer + length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                created.push_back(FNames[event->wd] + ":" + (event->len ? event->name : ""));
+                at += sizeof(inotify_event) + event->len;
+            }
+        return created;
+    }
+
+  private:
+    int FFd;
+    std::map<int, std::string> FNames;
+};
+
+void Report(const char* step, const std::vector<std::string>& created) {
+    std::printf("%s", step);
+    for (const std::string& name : created)
+        std::printf(" %s", name.c_str());
+    std::printf("\n");
+}
+
+bool IsInMemory(const QString& folder) {
+    struct statfs fileSystem {};
+    return statfs(folder.toLocal8Bit().constData(), &fileSystem) == 0 && fileSystem.f_type == 0x01021994;
+}
+
+} // namespace
+
+int RunPrintCopyChild() {
+    const QString disk = qEnvironmentVariable("TMPDIR");
+    const QString memory = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    TFolderWatch watch(disk, memory);
+
+    // Control: Qt's own print path, not the program's, leaves its copy of the
+    // page in the disk folder, and the watch sees it.
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPrinterName(QueueName);
+        watch.Created();
+        QPainter painter(&printer);
+        painter.drawText(100, 100, "control page");
+        painter.end();
+        Report("control", watch.Created());
+    }
+
+    std::vector<QString> errors;
+    TMainForm form([](int coin) { return test::ExampleWallets[coin]; },
+                   [&errors](const QString& message) { errors.push_back(message); });
+    auto print = [&form, &watch](const char* step) {
+        watch.Created();
+        QTest::mouseClick(form.findChild<QPushButton*>("PrintBtn"), Qt::LeftButton);
+        Report(step, watch.Created());
+    };
+    form.Printer().setPrinterName(QueueName);
+    std::printf("printer %s\n", qPrintable(form.Printer().printerName()));
+    print("program");
+    std::printf("memory-left %lld\n",
+                (long long)QDir(memory).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+
+    QTemporaryDir files;
+    form.Printer().setOutputFormat(QPrinter::PdfFormat);
+    form.Printer().setOutputFileName(files.filePath("wallet.pdf"));
+    print("pdf-file");
+    std::printf("pdf-written %d\n", int(QFile::exists(files.filePath("wallet.pdf"))));
+
+    form.Printer().setOutputFileName("");
+    form.Printer().setOutputFormat(QPrinter::NativeFormat);
+    form.Printer().setPrinterName(QueueName);
+    qunsetenv("XDG_RUNTIME_DIR");
+    print("no-runtime-folder");
+    for (const QString& error : errors)
+        std::printf("error %s\n", qPrintable(error));
+    return 0;
+}
+
+namespace {
+
+// The print server's programs live in /usr/sbin, which a user's PATH may lack.
+QString Tool(const char* name) {
+    const QString found = QStandardPaths::findExecutable(name);
+    return found.isEmpty() ? QString("/usr/sbin/") + name : found;
+}
+
+class PrintCopyTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "the private print server runs its jobs as user lp, which needs root";
+        ASSERT_TRUE(folder.isValid());
+        for (const char* sub : {"spool/tmp", "cache", "state", "log", "disk"})
+            ASSERT_TRUE(QDir(folder.path()).mkpath(sub));
+        socket = folder.filePath("cups.sock");
+        // Anyone on the private socket may do anything: only this test reaches it.
+        Write("cupsd.conf",
+              "Listen " + socket +
+                  "\nLogLevel warn\nBrowsing No\n<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
+                  "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n");
+        Write("cups-files.conf",
+              "ServerRoot " + folder.path() + "\nRequestRoot " + folder.filePath("spool") + "\nTempDir " +
+                  folder.filePath("spool/tmp") + "\nCacheDir " + folder.filePath("cache") + "\nStateDir " +
+                  folder.filePath("state") + "\nErrorLog " + folder.filePath("log/error_log") +
+                  "\nAccessLog " + folder.filePath("log/access_log") + "\nPageLog " +
+                  folder.filePath("log/page_log") + "\nFileDevice Yes\nUser lp\nGroup lp\n");
+        server.start(Tool("cupsd"),
+                     {"-f", "-c", folder.filePath("cupsd.conf"), "-s", folder.filePath("cups-files.conf")});
+        ASSERT_TRUE(server.waitForStarted()) << "cupsd: " << server.errorString().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket); }, 10000)) << ServerLog();
+        ASSERT_EQ(Run(Tool("lpadmin"), {"-h", socket, "-p", QueueName, "-E", "-v", "file:/dev/null"}), 0)
+            << ServerLog();
+
+        char pattern[] = "/dev/shm/quillnest-test-XXXXXX"; // mode 0700
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        memory = pattern;
+        ASSERT_TRUE(IsInMemory(memory)) << memory.toStdString() << " is not on a memory file system";
+    }
+    void TearDown() override {
+        if (server.state() != QProcess::NotRunning) {
+            server.terminate();
+            server.waitForFinished(10000);
+        }
+        if (!memory.isEmpty())
+            QDir(memory).removeRecursively();
+    }
+
+    void Write(const char* name, const QString& text) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    }
+    int Run(const QString& program, const QStringList& arguments, QString* output = nullptr) {
+        QProcess process;
+        process.start(program, arguments);
+        process.waitForFinished(60000);
+        if (output)
+            *output = QString::fromUtf8(process.readAllStandardOutput());
+        return process.exitCode();
+    }
+    std::string ServerLog() {
+        QFile log(folder.filePath("log/error_log"));
+        return log.open(QIODevice::ReadOnly) ? log.readAll().toStdString() : "(no server log)";
+    }
+
+    QTemporaryDir folder;
+    QProcess server;
+    QString socket;
+    QString memory;
+};
+
+TEST_F(PrintCopyTest, ThePagesCopyForThePrintServerNeverTouchesTheDisk) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("CUPS_SERVER", socket);
+    environment.insert("TMPDIR", folder.filePath("disk"));
+    environment.insert("XDG_RUNTIME_DIR", memory);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {PrintCopyChildArgument});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString report = QString::fromUtf8(child.readAllStandardOutput());
+    const std::string log =
+        report.toStdString() + QString::fromUtf8(child.readAllStandardError()).toStdString();
+    ASSERT_EQ(child.exitCode(), 0) << log;
+    auto line = [&report](const QString& step) {
+        const QRegularExpressionMatch match =
+            QRegularExpression("^" + step + "( .*)?$", QRegularExpression::MultilineOption).match(report);
+        return match.hasMatch() ? match.captured(1).trimmed() : QString("(missing)");
+    };
+
+    // The control shows that the watch sees the copy Qt writes for a job.
+    EXPECT_TRUE(line("control").contains("disk:")) << log;
+    EXPECT_EQ(line("printer"), QueueName) << log;
+    // The program's job: no file on disk, one private folder in memory, which
+    // is gone again after the job.
+    EXPECT_FALSE(line("program").contains("disk:")) << log;
+    EXPECT_TRUE(line("program").contains(QRegularExpression("^memory:quillnest-print-\\w{6}$"))) << log;
+    EXPECT_EQ(line("memory-left"), "0") << log;
+    // A PDF file is written where the user chose and nowhere else.
+    EXPECT_EQ(line("pdf-file"), "") << log;
+    EXPECT_EQ(line("pdf-written"), "1") << log;
+    // Without a memory folder the page is not printed at all.
+    EXPECT_EQ(line("no-runtime-folder"), "") << log;
+    EXPECT_EQ(report.count("\nerror "), 1) << log;
+    EXPECT_TRUE(
+        line("error").startsWith("The wallet was not printed: this session has no private folder in memory"))
+        << log;
+    EXPECT_TRUE(QDir(folder.filePath("disk")).isEmpty()) << log;
+
+    // Both the control's job and the program's reached the private server.
+    QString jobs;
+    Run(Tool("lpstat"), {"-h", socket, "-W", "all", "-o", QueueName}, &jobs);
+    EXPECT_EQ(jobs.count(QString(QueueName) + "-"), 2) << jobs.toStdString() << ServerLog();
+}
+
+} // namespace
+} // namespace qn
