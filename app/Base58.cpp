@@ -5,6 +5,7 @@
 #include "core/TextEncoding.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
+#include "platform/Wipe.h"
 
 namespace qn {
 
@@ -29,6 +30,9 @@ std::string TBase58::Encode(const TBytes& bytes) const {
 
     // Base 58 digits of the number, most significant first. 138/100 exceeds
     // log 256 / log 58 (about 1.366), so the buffer holds the whole number.
+    // The digits and the text are the key itself when a private key is
+    // encoded: both are made at their final size, so that no partial copy is
+    // left behind by growing, and wiped once the result exists.
     TBytes digits(bytes.size() * 138 / 100 + 1, 0);
     std::size_t used = 0;
     for (; input < end; ++input) {
@@ -45,10 +49,15 @@ std::string TBase58::Encode(const TBytes& bytes) const {
     std::size_t first = 0;
     while (first < digits.size() && digits[first] == 0)
         ++first;
-    std::u16string text(zeros, alphabet[0]);
+    std::u16string text;
+    text.reserve(zeros + digits.size() - first);
+    text.assign(zeros, alphabet[0]);
     for (std::size_t i = first; i < digits.size(); ++i)
         text += alphabet[digits[i]];
-    return ToUtf8(text);
+    std::string encoded = ToUtf8(text);
+    Wipe(digits);
+    Wipe(text);
+    return encoded;
 }
 
 TBytes TBase58::Decode(std::string_view text) const {

@@ -1,5 +1,7 @@
 #include "app/MainForm.h"
 
+#include <QClipboard>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -30,6 +32,7 @@
 #include "app/PrintSpoolFolder.h"
 #include "platform/Exceptions.h"
 #include "platform/qt/QtCanvas.h"
+#include "platform/qt/QtWipe.h"
 
 namespace qn {
 
@@ -49,6 +52,21 @@ constexpr int PreviewMargin = 10;
 // The caption field's pale yellow (red 255, green 255, blue 191).
 const QColor CaptionFieldColour(255, 255, 191);
 
+// The shortest piece of a key that counts as a copy of it: shorter pieces
+// tell little about a key and may well be unrelated texts.
+constexpr qsizetype MinimumKeyPiece = 8;
+
+// True when held, blanks around it aside, contains the key or is a piece of
+// it of at least MinimumKeyPiece characters. Compared in place: no further
+// copy of either text is made.
+bool HoldsKey(QStringView held, const std::string& key) {
+    if (key.empty())
+        return false;
+    const QLatin1String keyText(key.data(), qsizetype(key.size()));
+    const QStringView trimmed = held.trimmed();
+    return trimmed.contains(keyText) || (trimmed.size() >= MinimumKeyPiece && keyText.contains(trimmed));
+}
+
 QIcon ThemeIcon(const char* name, QStyle::StandardPixmap fallback, const QStyle* style) {
     return QIcon::fromTheme(QString::fromLatin1(name), style->standardIcon(fallback));
 }
@@ -62,7 +80,7 @@ TMainForm::TMainForm(TWalletGenerator generate, TErrorReporter reportError, QWid
             QMessageBox::critical(this, windowTitle(), message);
         };
     setObjectName("MainForm");
-    setWindowTitle("Quorvex Quillnest 1.0");
+    setWindowTitle(Caption);
     // The design's Tahoma; where it is missing the font system substitutes.
     // The fields show every character of a key as itself.
     setFont(WithoutShaping(QFont("Tahoma", 8)));
@@ -244,20 +262,67 @@ void TMainForm::Guarded(const std::function<void()>& handler) {
 
 // The texts are shown from their first character: an address is longer than
 // its field, and its start is what a user compares.
-void TMainForm::ShowWallet(const TWallet& wallet) {
+void TMainForm::ShowWallet(TWallet wallet) {
+    ReleaseWallet();
     for (auto [field, text] :
          {std::pair{Edit1, &wallet.address}, {Edit2, &wallet.key1}, {Edit3, &wallet.key2}}) {
         field->setText(QString::fromStdString(*text));
         field->setCursorPosition(0);
     }
-    FWallet = wallet;
+    FWallet = std::move(wallet);
     ShowCoinOfWallet();
+}
+
+// Lets go of the wallet on screen: no copy of its keys is left in the
+// clipboard, the selection, the key fields' storage (the field's text and the
+// copy it displays) or the wallet's own texts.
+void TMainForm::ReleaseWallet() {
+    if (!FWallet)
+        return;
+    ClearKeyCopies();
+    for (QLineEdit* field : {Edit2, Edit3}) {
+        QString text = field->text();
+        Wipe(text);
+        QString shown = field->displayText();
+        Wipe(shown);
+    }
+    Wipe(*FWallet);
+}
+
+// Clears the clipboard and the primary selection where either holds a key of
+// the wallet on screen or a piece of one, whoever put it there. The text is
+// wiped as well where this is its last copy; a copy that still shares its
+// storage with a key field (a whole key selected there) is wiped with the
+// field's text when the wallet is released.
+void TMainForm::ClearKeyCopies() {
+    if (!FWallet)
+        return;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    for (const QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection}) {
+        if (mode == QClipboard::Selection && !clipboard->supportsSelection())
+            continue;
+        QString held = clipboard->text(mode);
+        if (HoldsKey(held, FWallet->key1) || HoldsKey(held, FWallet->key2)) {
+            clipboard->clear(mode);
+            if (held.isDetached())
+                Wipe(held);
+        }
+    }
 }
 
 // Sets the coin list to the wallet on screen without firing its change event.
 void TMainForm::ShowCoinOfWallet() {
     const QSignalBlocker blocker(CoinCombo);
     CoinCombo->setCurrentIndex(FWallet ? FWallet->coin : 0);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    ClearKeyCopies();
+    QMainWindow::closeEvent(event);
+}
+
+TMainForm::~TMainForm() {
+    ReleaseWallet();
 }
 
 void TMainForm::OpenWebSite(int coin) {
@@ -339,7 +404,8 @@ void TMainForm::PrintBtnClick() {
 }
 
 void TMainForm::DrawWallet(TCanvas& canvas, double zoom, double zoom2, int w, int h) {
-    const TWallet wallet = FWallet.value_or(TWallet{});
+    static const TWallet NoWallet;
+    const TWallet& wallet = FWallet ? *FWallet : NoWallet;
     const std::u16string caption = Edit4->text().toStdU16String();
     const TPageFonts fonts{FontDialog1, FontDialog2, FontDialog3, FontDialog4};
     TWalletPage(wallet, caption, *BarcodeComponent1, fonts).Draw(canvas, zoom, zoom2, w, h);

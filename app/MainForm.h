@@ -15,6 +15,7 @@
 #include "platform/Canvas.h"
 #include "qr/BarcodeComponent.h"
 
+class QCloseEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -39,13 +40,21 @@ using TErrorReporter = std::function<void(const QString& message)>;
 // there is none) except during the generation for a coin just picked. No
 // exception leaves a slot or event handler: each runs under Guarded, which
 // hands the message to the error reporter and goes on.
+//
+// A wallet's keys leave no copy behind it: when a wallet is replaced and when
+// the window closes, the clipboard and the primary selection are cleared
+// where they hold a key of the wallet on screen (other texts are left alone),
+// and the texts of the wallet and of the key fields are wiped in place.
 class TMainForm : public QMainWindow {
   public:
+    static constexpr const char* Caption = "Quorvex Quillnest 1.0";
+
     // generate makes every wallet; reportError shows a handler's failure (by
     // default the standard error message box). The constructor builds the
     // controls and generates the first wallet, for coin 0.
     explicit TMainForm(TWalletGenerator generate = GenerateFreshWallet, TErrorReporter reportError = {},
                        QWidget* parent = nullptr);
+    ~TMainForm() override;
 
     // The wallet on screen; absent until a generation has succeeded.
     const std::optional<TWallet>& Wallet() const { return FWallet; }
@@ -63,6 +72,7 @@ class TMainForm : public QMainWindow {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void CreatePanel1(QWidget* panel);
@@ -75,7 +85,9 @@ class TMainForm : public QMainWindow {
 
     // Runs one handler; an exception it raises is reported, never propagated.
     void Guarded(const std::function<void()>& handler);
-    void ShowWallet(const TWallet& wallet);
+    void ShowWallet(TWallet wallet);
+    void ReleaseWallet();
+    void ClearKeyCopies();
     void ShowCoinOfWallet();
     void CreateBarcodeComponent();
     void PaintPreview(const QPaintEvent& event);

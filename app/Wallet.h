@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/Wipe.h"
+
 namespace qn {
 
 // One generated paper wallet: the coin it was made for (an index of the coin
@@ -17,6 +19,13 @@ struct TWallet {
 
     bool operator==(const TWallet&) const = default;
 };
+
+// Wipes the wallet's texts in their storage and leaves them empty.
+inline void Wipe(TWallet& wallet) noexcept {
+    Wipe(wallet.address);
+    Wipe(wallet.key1);
+    Wipe(wallet.key2);
+}
 
 // Makes a new wallet for a coin, or raises. The window calls it for every
 // generation; tests hand the window a scripted one.

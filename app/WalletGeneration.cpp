@@ -1,7 +1,5 @@
 #include "app/WalletGeneration.h"
 
-#include <string.h>
-
 #include <cassert>
 
 #include "app/Base58.h"
@@ -14,6 +12,7 @@
 #include "ec/SecNamedCurves.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
+#include "platform/Wipe.h"
 
 namespace qn {
 
@@ -34,11 +33,6 @@ void CheckPublicKey(const TBytes& key, const char* name) {
     if (key.size() != PublicKeyLength || (key[0] != 0x02 && key[0] != 0x03))
         throw EArgumentCryptoException(
             Format("%s must be a compressed public key of %u bytes", name, PublicKeyLength));
-}
-
-// Clears a buffer that held key material; the call is not optimised away.
-void Wipe(TBytes& secret) {
-    explicit_bzero(secret.data(), secret.size());
 }
 
 // Key material that is wiped when it goes out of scope, also on an exception.

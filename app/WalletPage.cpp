@@ -5,6 +5,7 @@
 #include "app/CoinTable.h"
 #include "platform/Numeric.h"
 #include "platform/Utf.h"
+#include "platform/Wipe.h"
 #include "qr/BarcodeComponent.h"
 
 namespace qn {
@@ -199,8 +200,12 @@ void TWalletPage::Text(std::u16string_view text) {
     FCanvas->Font.Size = size;
 }
 
+// The wallet's texts are private keys too: their UTF-16 copies are wiped
+// once drawn.
 void TWalletPage::Text(const std::string& text) {
-    Text(Utf8ToUtf16(text));
+    std::u16string wide = Utf8ToUtf16(text);
+    Text(wide);
+    Wipe(wide);
 }
 
 int TWalletPage::RightLimit() const {
@@ -212,7 +217,9 @@ int TWalletPage::RightLimit() const {
 void TWalletPage::QRCode(const std::string& text) {
     const int side = int(Round(QRSideMm * FZoom));
     if (!FDry) {
-        FBarcode.SetBarCode(Utf8ToUtf16(text));
+        std::u16string wide = Utf8ToUtf16(text);
+        FBarcode.SetBarCode(wide);
+        Wipe(wide);
         const TRect square{FX, FY, int(Round(FX + QRSideMm * FZoom)), int(Round(FY + QRSideMm * FZoom))};
         PaintBarCodeRect(*FCanvas, square, &FBarcode);
     }

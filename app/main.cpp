@@ -1,17 +1,11 @@
-#include <QApplication>
-
-#include "app/MainForm.h"
 #include "app/ProgramModules.h"
-#include "app/TahomaFaces.h"
+#include "app/ProgramStart.h"
+#include "platform/ProcessHardening.h"
 
-// Starts the modules in their order, shows the window and runs the event loop
-// until the window closes; the modules shut down in reverse order on return.
+// Protects the process before anything else happens, then runs the program:
+// the modules, the window and its event loop until the window closes, or one
+// report of what stopped the start-up.
 int main(int argc, char** argv) {
-    auto modules = qn::ProgramModules();
-    qn::TModuleScope scope(modules);
-    QApplication application(argc, argv);
-    qn::RegisterTahomaFaces();
-    qn::TMainForm window;
-    window.show();
-    return application.exec();
+    std::optional<qn::TStartupFailure> failure = qn::RunStartupStep("process protection", qn::HardenProcess);
+    return qn::RunProgram(argc, argv, qn::ProgramModules(), std::move(failure));
 }

@@ -3,11 +3,11 @@
 #include <bit>
 #include <cassert>
 #include <cstring>
-#include <string.h>
 
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
 #include "platform/Utf.h"
+#include "platform/Wipe.h"
 
 namespace qn {
 
@@ -237,13 +237,16 @@ void DivideInPlace(TWord* x, std::size_t xLen, const TWord* y, std::size_t n, TW
             TWord((std::uint64_t(un[i]) >> s) | ((std::uint64_t(un[i + 1]) << (32 - s)) & WordMask));
 }
 
-// Big-endian bytes to big-endian words, leading zero bytes skipped.
-TMagnitude MakeMagnitude(const std::uint8_t* bytes, std::size_t length) {
+// Big-endian bytes to big-endian words, leading zero bytes skipped. Secret
+// words are marked before the first one is written.
+TMagnitude MakeMagnitude(const std::uint8_t* bytes, std::size_t length, bool secret = false) {
     std::size_t first = 0;
     while (first < length && bytes[first] == 0)
         ++first;
     const std::size_t n = length - first;
     TMagnitude mag((n + 3) / 4);
+    if (secret)
+        mag.MarkSecret();
     std::size_t word = 0;
     TWord v = 0;
     std::size_t inWord = n % 4 == 0 ? 4 : n % 4;
@@ -262,12 +265,6 @@ void CheckStretch(const TBytes& bytes, std::int32_t offset, std::int32_t length)
     if (offset < 0 || length < 0 || std::int64_t(offset) + length > std::int64_t(bytes.size()))
         throw EArgumentOutOfRangeCryptoException(Format(
             "Offset %d and length %d lie outside the byte array of %u bytes", offset, length, bytes.size()));
-}
-
-// Wipes a buffer that held random key material; the call cannot be optimised away.
-void Wipe(TBytes& bytes) {
-    if (!bytes.empty())
-        explicit_bzero(bytes.data(), bytes.size());
 }
 
 } // namespace
@@ -513,7 +510,7 @@ TBigInteger::TBigInteger(std::int32_t sizeInBits, IRandom& random) {
         throw EInvalidOperationCryptoException("The random source changed the length of its buffer");
     }
     bytes[0] &= std::uint8_t(0xFF >> (8 * nBytes - std::size_t(sizeInBits)));
-    FMagnitude = MakeMagnitude(bytes.data(), nBytes);
+    FMagnitude = MakeMagnitude(bytes.data(), nBytes, true);
     FSign = FMagnitude.empty() ? 0 : 1;
     Wipe(bytes);
 }
@@ -1637,7 +1634,7 @@ void TBigInteger::MakeProbablePrime(std::int32_t bitLength, std::int32_t certain
             throw EInvalidOperationCryptoException("The random source changed the length of its buffer");
         bytes[0] = std::uint8_t((bytes[0] & mask) | lead);
         bytes[nBytes - 1] |= 1;
-        FMagnitude = MakeMagnitude(bytes.data(), nBytes);
+        FMagnitude = MakeMagnitude(bytes.data(), nBytes, true);
         if (accept())
             break;
         for (std::size_t j = 1; j + 1 < FMagnitude.size(); ++j) {

@@ -49,9 +49,9 @@ class TBigInteger {
     TBigInteger(std::int32_t sign, const TBytes& bytes);
     TBigInteger(std::int32_t sign, const TBytes& bytes, std::int32_t offset, std::int32_t length);
     // Uniform in 0 .. 2^sizeInBits - 1: one NextBytes call on (sizeInBits + 7) / 8
-    // bytes, none for 0 bits.
+    // bytes, none for 0 bits. Secret (see MarkSecret).
     TBigInteger(std::int32_t sizeInBits, IRandom& random);
-    // A random probable prime of exactly bitLength bits.
+    // A random probable prime of exactly bitLength bits. Secret.
     TBigInteger(std::int32_t bitLength, std::int32_t certainty, IRandom& random);
 
     static TBigInteger ValueOf(std::int64_t value);
@@ -116,6 +116,14 @@ class TBigInteger {
     std::int32_t GetInt32Value() const;
     std::int32_t GetSignValue() const { return FSign; }
     bool GetIsInitialized() const { return FIsInitialized; }
+
+    // A secret value (a private scalar) has its words wiped when this record
+    // or any copy of it releases them (see TMagnitude). Random values are
+    // secret from the start; copies stay secret, results of arithmetic on a
+    // secret are not, so code that derives values from a key works on its
+    // words instead. Marking changes no value, only how it is released.
+    void MarkSecret() noexcept { FMagnitude.MarkSecret(); }
+    bool IsSecret() const noexcept { return FMagnitude.IsSecret(); }
     const TMagnitude& GetMagnitude() const { return FMagnitude; }
 
     // Conversion to bytes: ToByteArray has (GetBitLength() + 8) / 8 bytes;

@@ -26,7 +26,7 @@ void AddCoreModules(TModuleSequence& sequence) {
     // The big integers' random source is a secure random object of its own;
     // creating it draws from the operating system, so a source that cannot be
     // used stops the start-up here instead of at the first key.
-    sequence.Add({"TBigInteger",
+    sequence.Add({"big integers and their random source",
                   [] {
                       TBigInteger::Boot();
                       TBigInteger::SetRandomSource(std::make_shared<TSecureRandom>());

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
-#include <string.h>
 
 #include "core/RandomNumberGenerator.h"
+#include "platform/Wipe.h"
 
 namespace qn {
 
@@ -33,7 +33,7 @@ void TCryptoApiRandomGenerator::NextBytes(TBytes& bytes, std::int32_t start, std
     TBytes part(static_cast<std::size_t>(len));
     NextBytes(part);
     std::copy(part.begin(), part.end(), bytes.begin() + start);
-    explicit_bzero(part.data(), part.size());
+    Wipe(part);
 }
 
 } // namespace qn

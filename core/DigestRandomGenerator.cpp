@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cassert>
 #include <memory>
-#include <string.h>
 
 #include "platform/CriticalSection.h"
+#include "platform/Wipe.h"
 
 namespace qn {
 
@@ -33,8 +33,8 @@ TDigestRandomGenerator::TDigestRandomGenerator(IHashPtr digest)
       Fseed(std::size_t(Fdigest->GetHashSize()), 0) {}
 
 TDigestRandomGenerator::~TDigestRandomGenerator() {
-    explicit_bzero(Fstate.data(), Fstate.size());
-    explicit_bzero(Fseed.data(), Fseed.size());
+    Wipe(Fstate);
+    Wipe(Fseed);
 }
 
 void TDigestRandomGenerator::Update(const TBytes& data) {

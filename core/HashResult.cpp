@@ -6,6 +6,7 @@
 #include "core/Converters.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
+#include "platform/Wipe.h"
 
 namespace qn {
 
@@ -43,6 +44,10 @@ THashResult::THashResult(std::uint16_t value) : Fm_hash(BigEndianBytes(value, 2)
 THashResult::THashResult(std::uint32_t value) : Fm_hash(BigEndianBytes(value, 4)) {}
 THashResult::THashResult(std::int32_t value) : Fm_hash(BigEndianBytes(std::uint32_t(value), 4)) {}
 THashResult::THashResult(std::uint64_t value) : Fm_hash(BigEndianBytes(value, 8)) {}
+
+THashResult::~THashResult() {
+    Wipe(Fm_hash);
+}
 
 std::uint64_t THashResult::BigEndianValue(std::size_t width, const char* typeName) const {
     if (Fm_hash.size() != width)

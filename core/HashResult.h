@@ -6,6 +6,9 @@ namespace qn {
 
 // A hash result holds its bytes unchanged for its whole life; the integer
 // constructors store their value most significant byte first.
+//
+// A digest can be as secret as the message (the digest random generator's
+// output is a digest of its state), so the bytes are wiped on release.
 class THashResult : public IHashResult {
   public:
     explicit THashResult(TBytes hash);
@@ -14,6 +17,7 @@ class THashResult : public IHashResult {
     explicit THashResult(std::uint32_t value);
     explicit THashResult(std::int32_t value);
     explicit THashResult(std::uint64_t value);
+    ~THashResult() override;
 
     const TBytes& GetBytes() const override { return Fm_hash; }
     std::uint8_t GetUInt8() const override;

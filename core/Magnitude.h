@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <memory>
 
+#include "platform/Wipe.h"
+
 namespace qn {
 
 // The word array of a big integer's absolute value: 32-bit words read as
@@ -14,6 +16,12 @@ namespace qn {
 // longer arrays live on the heap. Copies are deep: no two arrays share words.
 // The array itself keeps no invariant on its contents (leading zero words are
 // allowed here); TBigInteger keeps its own.
+//
+// An array marked secret (a private scalar's words) has its words wiped
+// whenever it lets go of them: on destruction, when assigned a new value, and
+// when moved from (the inline words stay behind in the source). Copies and
+// moves carry the mark. Unmarked arrays, the bulk of the arithmetic, pay one
+// test of the mark on release.
 class TMagnitude {
   public:
     using TWord = std::uint32_t;
@@ -30,7 +38,7 @@ class TMagnitude {
         std::copy_n(words, length, data());
     }
     TMagnitude(std::initializer_list<TWord> words) : TMagnitude(words.begin(), words.size()) {}
-    TMagnitude(const TMagnitude& other) {
+    TMagnitude(const TMagnitude& other) : FSecret(other.FSecret) {
         if (other.FHeap) {
             Allocate(other.FLength, false);
             std::copy_n(other.data(), other.FLength, data());
@@ -51,7 +59,15 @@ class TMagnitude {
             Take(other);
         return *this;
     }
-    ~TMagnitude() = default;
+    ~TMagnitude() {
+        if (FSecret) [[unlikely]]
+            WipeWords();
+    }
+
+    // Marks the words as secret for the rest of this array's life and that of
+    // its copies.
+    void MarkSecret() noexcept { FSecret = true; }
+    bool IsSecret() const noexcept { return FSecret; }
 
     std::size_t size() const noexcept { return FLength; }
     bool empty() const noexcept { return FLength == 0; }
@@ -71,7 +87,14 @@ class TMagnitude {
 
   private:
     void Allocate(std::size_t length, bool zeroFill);
+    // Out of line: the arithmetic inlines only the test of the mark.
+    void WipeWords() noexcept;
+    void TakeSecret(TMagnitude& other) noexcept;
     void Take(TMagnitude& other) noexcept {
+        if (FSecret || other.FSecret) [[unlikely]] {
+            TakeSecret(other);
+            return;
+        }
         FHeap = std::move(other.FHeap);
         if (FHeap)
             FLength = other.FLength;
@@ -86,7 +109,8 @@ class TMagnitude {
         std::copy_n(other.FInline, InlineWords, FInline);
     }
 
-    std::size_t FLength = 0;
+    std::uint32_t FLength = 0; // at most MaxWords
+    bool FSecret = false;
     std::unique_ptr<TWord[]> FHeap; // set exactly when FLength > InlineWords
     // Only the first FLength words are meaningful; all are initialised, so that
     // the array can be copied whole.

@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/random.h>
+#include <system_error>
 #include <unistd.h>
 
 #include "platform/Exceptions.h"
+#include "platform/Format.h"
 
 namespace qn {
 
@@ -17,12 +19,15 @@ int TOSRandom::FUrandom = -1;
 namespace {
 
 // Fills length bytes with reads of the given kind, resuming after short
-// reads and interruptions; false on any other failure.
+// reads and interruptions; false on any other failure, with errno saying why
+// (EIO for a source that ran dry).
 template <typename Read> bool FillCompletely(std::uint8_t* data, std::size_t length, Read read) {
     for (std::size_t done = 0; done < length;) {
         const ssize_t got = read(data + done, length - done);
         if (got < 0 && errno == EINTR)
             continue;
+        if (got == 0)
+            errno = EIO;
         if (got <= 0)
             return false;
         done += std::size_t(got);
@@ -82,10 +87,14 @@ void TOSRandom::BindForTesting(TFill fill) {
 
 void TOSRandom::GetBytes(TBytes& data) {
     if (FAvailability != 1)
-        throw EAccessCryptoException("Unfortunately, Windows Crypto API is not available on this OS.");
-    if (!FFill(data.data(), data.size()))
+        throw EAccessCryptoException("The operating system's random source (getrandom) is not available.");
+    errno = 0;
+    if (!FFill(data.data(), data.size())) {
+        // A fill that fails without saying why is reported as an I/O error.
+        const int error = errno != 0 ? errno : EIO;
         throw EAccessCryptoException(
-            "WIndows Crypto API is available on this OS but an error occured while using it.");
+            Format("The operating system's random source failed: %s", std::system_category().message(error)));
+    }
 }
 
 void TOSRandom::GetNonZeroBytes(TBytes& data) {

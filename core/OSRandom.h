@@ -16,7 +16,8 @@ namespace qn {
 class TOSRandom {
   public:
     // Fills length bytes at data; false when the operating system reports an
-    // error. Called with length 0 (and possibly no buffer) for an empty array.
+    // error, with errno set to it. Called with length 0 (and possibly no
+    // buffer) for an empty array.
     using TFill = std::function<bool(std::uint8_t* data, std::size_t length)>;
 
     // 0 before binding, 1 once a source is bound, -1 when binding failed.

@@ -1,9 +1,9 @@
 #include "core/RIPEMD160.h"
 
 #include <cstring>
-#include <string.h>
 
 #include "core/Converters.h"
+#include "platform/Wipe.h"
 
 namespace qn {
 
@@ -241,7 +241,7 @@ void TRIPEMD160::TransformBlock(const std::uint8_t* data, std::int32_t /*dataLen
     Fm_state[0] = t;
 
     // The message words may be secret.
-    explicit_bzero(x, sizeof x);
+    Wipe(x, sizeof x);
 }
 
 } // namespace qn

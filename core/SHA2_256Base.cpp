@@ -1,9 +1,9 @@
 #include "core/SHA2_256Base.h"
 
 #include <cstring>
-#include <string.h>
 
 #include "core/Converters.h"
+#include "platform/Wipe.h"
 
 namespace qn {
 
@@ -160,7 +160,7 @@ void TSHA2_256Base::TransformBlock(const std::uint8_t* data, std::int32_t /*data
     Fm_state[7] += h;
 
     // The schedule is derived from the message, which may be secret.
-    explicit_bzero(w, sizeof w);
+    Wipe(w, sizeof w);
 }
 
 } // namespace qn

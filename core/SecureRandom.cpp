@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <string.h>
 
 #include "core/CryptoApiRandomGenerator.h"
 #include "core/DigestRandomGenerator.h"
@@ -11,6 +10,7 @@
 #include "core/Times.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
+#include "platform/Wipe.h"
 
 namespace qn {
 
@@ -47,7 +47,7 @@ IDigestRandomGeneratorPtr TSecureRandom::CreatePrng(std::string_view name, bool 
         prng->AddSeedMaterial(NextCounterValue());
         TBytes seed = GetNextBytes(FMaster, digest->GetHashSize());
         prng->AddSeedMaterial(seed);
-        explicit_bzero(seed.data(), seed.size());
+        Wipe(seed);
     }
     return prng;
 }

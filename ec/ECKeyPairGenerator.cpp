@@ -1,5 +1,8 @@
 #include "ec/ECKeyPairGenerator.h"
 
+#include <bit>
+#include <cassert>
+
 #include "core/SecureRandom.h"
 #include "ec/AsymmetricCipherKeyPair.h"
 #include "ec/ECKeyParameters.h"
@@ -71,11 +74,21 @@ void TECKeyPairGenerator::Init(const IKeyGenerationParametersPtr& parameters) {
     Frandom = random;
 }
 
+// 3d xor d has a one bit for every non-zero digit of d's non-adjacent form.
+// Formed word by word from the least significant end, so that no value
+// derived from the key (2d, 3d, 3d xor d) is ever stored: only the count
+// leaves. The word of 3d above d's top word is the last carry.
 std::int32_t TECKeyPairGenerator::NafWeight(const TBigInteger& d) {
-    // 3d xor d has a one bit for every non-zero digit of d's non-adjacent form.
-    if (d.GetSignValue() == 0)
-        return 0;
-    return d.ShiftLeft(1).Add(d).Xor(d).GetBitCount();
+    assert(d.GetSignValue() >= 0 && "drawn scalars are not negative");
+    const TMagnitude& words = d.GetMagnitude(); // most significant word first
+    std::uint64_t carry = 0;
+    std::int32_t weight = 0;
+    for (std::size_t i = words.size(); i-- > 0;) {
+        const std::uint64_t triple = 3 * std::uint64_t(words[i]) + carry;
+        weight += std::popcount(std::uint32_t(triple) ^ words[i]);
+        carry = triple >> 32;
+    }
+    return weight + std::popcount(carry);
 }
 
 TBigInteger TECKeyPairGenerator::DrawPrivateScalar(const TBigInteger& n) {

@@ -21,11 +21,15 @@ TECPrivateKeyParameters::TECPrivateKeyParameters(const TBigInteger& d,
 
 TECPrivateKeyParameters::TECPrivateKeyParameters(const std::string& algorithm, const TBigInteger& d,
                                                  const IECDomainParametersPtr& parameters)
-    : TECKeyParameters(algorithm, parameters, true), Fd(CheckedD(d)) {}
+    : TECKeyParameters(algorithm, parameters, true), Fd(CheckedD(d)) {
+    Fd.MarkSecret();
+}
 
 TECPrivateKeyParameters::TECPrivateKeyParameters(const std::string& algorithm, const TBigInteger& d,
                                                  const IDerObjectIdentifierPtr& publicKeyParamSet)
-    : TECKeyParameters(algorithm, publicKeyParamSet, true), Fd(CheckedD(d)) {}
+    : TECKeyParameters(algorithm, publicKeyParamSet, true), Fd(CheckedD(d)) {
+    Fd.MarkSecret();
+}
 
 bool TECPrivateKeyParameters::Equals(const IAsymmetricKeyParameterPtr& other) const {
     if (other.get() == static_cast<const IAsymmetricKeyParameter*>(this))

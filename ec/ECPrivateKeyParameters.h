@@ -8,7 +8,9 @@
 namespace qn {
 
 // An elliptic-curve private key. Invariant: D is initialised; it is not
-// compared with the order, so any value is accepted. Immutable.
+// compared with the order, so any value is accepted. Immutable. D is held as a
+// secret value: its words, and those of every copy GetD hands out, are wiped
+// when released.
 class TECPrivateKeyParameters : public TECKeyParameters, public virtual IECPrivateKeyParameters {
   public:
     // The algorithm checks of TECKeyParameters first; then an uninitialised d

@@ -22,6 +22,9 @@ class TModuleSequence {
     void Initialize();
     void Finalize();
     const std::vector<TModule>& Modules() const { return FModules; }
+    // How many modules are initialised: after a failed Initialize, the index
+    // of the module that failed.
+    std::size_t InitializedCount() const { return FInitialized; }
 
   private:
     std::vector<TModule> FModules;

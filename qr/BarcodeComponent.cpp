@@ -3,6 +3,7 @@
 #include "platform/CanvasRecall.h"
 #include "platform/Numeric.h"
 #include "platform/Utf.h"
+#include "platform/Wipe.h"
 #include "qr/BarcodeGeometry.h"
 #include "qr/EBarcodeException.h"
 #include "qr/QRCode.h"
@@ -17,9 +18,14 @@ TBarcodeComponent::TBarcodeComponent(TNotifyEvent parentUpdate) : TBarcodeCompon
     FOnUpdateBarcodeParent = std::move(parentUpdate);
 }
 
+TBarcodeComponent::~TBarcodeComponent() {
+    Wipe(FBarCode);
+}
+
 void TBarcodeComponent::SetBarCode(const std::u16string& text) {
     if (text == FBarCode)
         return;
+    Wipe(FBarCode);
     FBarCode = text;
     UpdateBarcode();
     if (OnChangeBarCode)
@@ -245,7 +251,8 @@ int GenerateQRCode(TBarcodeComponent& component) {
     if (component.BarCode().empty())
         return 1;
     TQRCode encoder(component.Params());
-    const std::u16string text = component.SolveGS1();
+    std::u16string text = component.SolveGS1();
+    const TWipeOnExit wipe(text);
     if (!encoder.Encode(text))
         component.BarcodeRaise(TEBarcodeExceptionCode::erErrorInBarCode);
     TQRParams& qr = component.Params().QRCode();

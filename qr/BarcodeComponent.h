@@ -33,11 +33,14 @@ class TBarcodeComponent {
     // A component inside a visual host, which hears of every change through
     // parentUpdate.
     explicit TBarcodeComponent(TNotifyEvent parentUpdate);
+    ~TBarcodeComponent();
     TBarcodeComponent(const TBarcodeComponent&) = delete;
     TBarcodeComponent& operator=(const TBarcodeComponent&) = delete;
 
     // The text to encode; storing another text notifies, the same text does
-    // nothing. The encoding happens at the next paint.
+    // nothing. The encoding happens at the next paint. The texts may be
+    // secrets (a wallet's private keys): a text the component lets go of, and
+    // its working copy in an encoding, is wiped.
     const std::u16string& BarCode() const { return FBarCode; }
     void SetBarCode(const std::u16string& text);
 

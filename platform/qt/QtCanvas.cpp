@@ -10,6 +10,8 @@
 #include <QPolygon>
 #include <QString>
 
+#include "platform/qt/QtWipe.h"
+
 namespace qn {
 namespace {
 
@@ -133,7 +135,7 @@ void TQtCanvas::DrawLine(TPoint from, TPoint to) {
 void TQtCanvas::TextOut(int x, int y, std::u16string_view text) {
     const QFont font = CurrentFont();
     const QFontMetrics metrics(font, FPainter->device());
-    const QString qtext = ToQString(text);
+    QString qtext = ToQString(text);
     FPainter->save();
     FPainter->translate(x, y);
     FPainter->rotate(-Font.Angle);
@@ -144,6 +146,8 @@ void TQtCanvas::TextOut(int x, int y, std::u16string_view text) {
     FPainter->setPen(ToQColor(Font.Color));
     FPainter->drawText(QPoint(0, metrics.ascent()), qtext);
     FPainter->restore();
+    // The texts drawn include private keys: this copy is wiped once drawn.
+    Wipe(qtext);
 }
 
 void TQtCanvas::TextRect(const TRect& r, int x, int y, std::u16string_view text) {
@@ -161,7 +165,10 @@ void TQtCanvas::TextRect(const TRect& r, int x, int y, std::u16string_view text)
 }
 
 int TQtCanvas::TextWidth(std::u16string_view text) {
-    return QFontMetrics(CurrentFont(), FPainter->device()).horizontalAdvance(ToQString(text));
+    QString qtext = ToQString(text);
+    const int width = QFontMetrics(CurrentFont(), FPainter->device()).horizontalAdvance(qtext);
+    Wipe(qtext);
+    return width;
 }
 
 int TQtCanvas::TextHeight(std::u16string_view) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <string_view>
 
 #include "core/BigInteger.h"
 #include "platform/Exceptions.h"
@@ -122,6 +125,40 @@ TEST(BigInteger, RandomConstructorDrawsOnceAndMasksTheFirstByte) {
     EXPECT_EQ(TBigInteger(256, zeros), TBigInteger::Zero());
     ExpectThrowsWithMessage<EArgumentCryptoException>([&] { TBigInteger(-1, zeros); },
                                                       "sizeInBits must be non-negative");
+}
+
+// The storage a value lived in, read after it let go of its words: a drawn
+// (secret) value leaves none of them behind, however it lets go; an ordinary
+// value with the same words leaves them, which shows that the check sees them.
+TEST(BigInteger, SecretWordsAreWipedWhenReleased) {
+    alignas(TBigInteger) std::array<std::uint8_t, sizeof(TBigInteger)> storage{};
+    const auto wordsLeft = [&storage] {
+        const std::uint8_t word[] = {0xA5, 0xA5, 0xA5, 0xA5};
+        return std::search(storage.begin(), storage.end(), std::begin(word), std::end(word)) != storage.end();
+    };
+    const std::pair<const char*, std::function<void(TBigInteger&)>> releases[] = {
+        {"destroyed", [](TBigInteger& value) { value.~TBigInteger(); }},
+        {"moved from",
+         [](TBigInteger& value) {
+             const TBigInteger taker(std::move(value));
+             EXPECT_TRUE(taker.IsSecret());
+         }},
+        {"assigned over", [](TBigInteger& value) { value = TBigInteger::One(); }},
+    };
+    for (const auto& [how, release] : releases) {
+        TScriptedRandom random(0xA5);
+        auto* drawn = new (storage.data()) TBigInteger(256, random);
+        ASSERT_TRUE(drawn->IsSecret() && TBigInteger(*drawn).IsSecret()) << "copies stay secret";
+        ASSERT_TRUE(wordsLeft());
+        release(*drawn);
+        EXPECT_FALSE(wordsLeft()) << how;
+        if (std::string_view(how) != "destroyed")
+            drawn->~TBigInteger();
+    }
+    auto* plain = new (storage.data()) TBigInteger(1, TBytes(32, 0xA5));
+    EXPECT_FALSE(plain->IsSecret());
+    plain->~TBigInteger();
+    EXPECT_TRUE(wordsLeft());
 }
 
 TEST(BigInteger, ArbitraryNeedsARandomSource) {

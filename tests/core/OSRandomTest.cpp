@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <limits>
 
 #include "core/CryptoApiRandomGenerator.h"
@@ -18,9 +19,8 @@ namespace {
 
 using test::MessageOf;
 
-const char* const NotAvailable = "Unfortunately, Windows Crypto API is not available on this OS.";
-const char* const FailedWhileUsing =
-    "WIndows Crypto API is available on this OS but an error occured while using it.";
+const char* const NotAvailable = "The operating system's random source (getrandom) is not available.";
+const char* const FailedWhileUsing = "The operating system's random source failed: Input/output error";
 
 TEST(OSRandom, RealSourceFillsArraysWithFreshBytes) {
     ASSERT_EQ(TOSRandom::Availability(), 1);
@@ -57,6 +57,26 @@ TEST_F(OSRandomSeam, FailingSourceRaisesAndNoGeneratorIsCreated) {
     EXPECT_EQ(MessageOf<EAccessCryptoException>([&] { created = std::make_shared<TSecureRandom>(); }),
               FailedWhileUsing);
     EXPECT_FALSE(created);
+}
+
+TEST_F(OSRandomSeam, FailureMessageNamesTheSystemsError) {
+    failing = true;
+    // The error number the source reports, and the message that names it; a
+    // source that reports none counts as an I/O error.
+    const struct {
+        int error;
+        const char* message;
+    } cases[] = {
+        {EPERM, "The operating system's random source failed: Operation not permitted"},
+        {ENOSYS, "The operating system's random source failed: Function not implemented"},
+        {0, "The operating system's random source failed: Input/output error"},
+    };
+    for (const auto& c : cases) {
+        failure = c.error;
+        TBytes bytes(4);
+        EXPECT_EQ(MessageOf<EAccessCryptoException>([&] { TOSRandom::GetBytes(bytes); }), c.message)
+            << "errno " << c.error;
+    }
 }
 
 TEST_F(OSRandomSeam, EmptyArrayAsksTheSourceForNothing) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <deque>
 #include <gtest/gtest.h>
 #include <vector>
@@ -10,14 +11,17 @@ namespace qn::test {
 
 // Puts a scripted operating-system source in place for one test and binds the
 // real one again afterwards. Every request is recorded by its length; bytes
-// come from the queue first and then count up from 1.
+// come from the queue first and then count up from 1. A failing source
+// reports the error number failure.
 class ScriptedOSRandom : public ::testing::Test {
   protected:
     void SetUp() override {
         TOSRandom::BindForTesting([this](std::uint8_t* data, std::size_t length) {
             requests.push_back(length);
-            if (failing)
+            if (failing) {
+                errno = failure;
                 return false;
+            }
             for (std::size_t i = 0; i < length; ++i) {
                 if (!queued.empty()) {
                     data[i] = queued.front();
@@ -42,6 +46,7 @@ class ScriptedOSRandom : public ::testing::Test {
     std::vector<std::size_t> requests;
     std::uint8_t counter = 0;
     bool failing = false;
+    int failure = EIO;
 };
 
 } // namespace qn::test

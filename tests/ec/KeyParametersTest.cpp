@@ -155,6 +155,7 @@ TEST(ECKeyParameters, PrivateKeyAcceptsAnyInitialisedD) {
          {TBigInteger::Zero(), n, n.Add(TBigInteger::ValueOf(5)), TBigInteger::ValueOf(-3)}) {
         const TECPrivateKeyParameters key(d, domain);
         EXPECT_TRUE(key.GetD() == d) << d.ToString();
+        EXPECT_TRUE(key.GetD().IsSecret()) << "D is wiped wherever it is released";
         EXPECT_TRUE(key.GetIsPrivate());
         EXPECT_EQ(key.GetAlgorithmName(), "EC");
     }

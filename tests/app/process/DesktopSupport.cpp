@@ -1,0 +1,68 @@
+#include "tests/app/process/DesktopSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+namespace qn::test {
+
+TEnvironmentChanges ProgramEnvironment(const std::string& display) {
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    return {{"DISPLAY", display},
+            {"QT_QPA_PLATFORM", std::nullopt},
+            {"WAYLAND_DISPLAY", std::nullopt},
+            {"XDG_RUNTIME_DIR", std::nullopt},
+            {"DBUS_SESSION_BUS_ADDRESS", "disabled:"},
+            {"ASAN_OPTIONS",
+             std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0:verify_asan_link_order=0"}};
+}
+
+std::vector<std::string> WindowsTitled(const std::string& display, const std::string& title) {
+    // xdotool ends with status 1 when no window matches: that is an answer
+    // here, not a failure.
+    TChildProcess search({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"},
+                         {{"DISPLAY", display}});
+    search.CloseInput();
+    if (!search.Wait(10s))
+        ADD_FAILURE() << "xdotool search did not end";
+    std::vector<std::string> windows;
+    std::istringstream lines(search.Output());
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty())
+            windows.push_back(line);
+    return windows;
+}
+
+std::vector<std::string> WaitForWindows(const std::string& display, const std::string& title,
+                                        std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        std::vector<std::string> windows = WindowsTitled(display, title);
+        if (!windows.empty() || std::chrono::steady_clock::now() >= deadline)
+            return windows;
+        std::this_thread::sleep_for(100ms);
+    }
+}
+
+std::string WindowSize(const std::string& display, const std::string& window) {
+    const std::string geometry = RunToEnd({"xdotool", "getwindowgeometry", window}, {{"DISPLAY", display}});
+    const std::size_t at = geometry.find("Geometry: ");
+    return at == std::string::npos ? geometry : geometry.substr(at + 10, geometry.find('\n', at) - at - 10);
+}
+
+void PressReturn(const std::string& display, const std::string& window) {
+    RunToEnd({"xdotool", "windowfocus", "--sync", window, "key", "Return"}, {{"DISPLAY", display}});
+}
+
+void Click(const std::string& display, const std::string& window, int x, int y) {
+    RunToEnd({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"},
+             {{"DISPLAY", display}});
+}
+
+std::string Capture(const std::string& display, const std::string& window) {
+    return RunToEnd({"xwd", "-id", window, "-silent"}, {{"DISPLAY", display}});
+}
+
+} // namespace qn::test

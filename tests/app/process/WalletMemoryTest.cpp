@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <bitset>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "tests/support/ChildProcess.h"
+
+namespace qn {
+namespace {
+
+using namespace test;
+
+// One wallet as the probe reported it.
+struct TShownWallet {
+    std::string address;
+    std::string key1;
+    std::string key2;
+};
+
+std::vector<TShownWallet> ParseWallets(const std::string& output) {
+    std::vector<TShownWallet> wallets;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line == "wallet") {
+            TShownWallet wallet;
+            std::getline(lines, wallet.address);
+            std::getline(lines, wallet.key1);
+            std::getline(lines, wallet.key2);
+            wallets.push_back(wallet);
+        }
+    return wallets;
+}
+
+// Base58 over the Bitcoin alphabet, decoded here rather than by the program:
+// the bytes of a wallet import text, from which the test takes the scalar.
+std::string Base58Decode(const std::string& text) {
+    static const std::string Alphabet = "123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz";
+    std::vector<unsigned> number; // base 256, least significant first
+    for (const char c : text) {
+        unsigned carry = unsigned(Alphabet.find(c));
+        for (unsigned& byte : number) {
+            carry += byte * 58;
+            byte = carry & 0xFF;
+            carry >>= 8;
+        }
+        for (; carry; carry >>= 8)
+            number.push_back(carry & 0xFF);
+    }
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size() && text[i] == '1'; ++i)
+        bytes += '\0';
+    for (auto byte = number.rbegin(); byte != number.rend(); ++byte)
+        bytes += char(*byte);
+    return bytes;
+}
+
+struct TPattern {
+    std::string name;
+    std::string bytes;
+};
+
+// The forms in which a private key may sit in memory: its text in UTF-8 and
+// UTF-16 (each also by halves, for copies cut short), its Base58 digit values
+// (the encoder's buffer), and the 32-byte scalar big-endian (bytes, hashes,
+// the random generator's output), as 32-bit words most significant first
+// (big-integer words) and little-endian, each also by halves.
+void AddKeyForms(std::vector<TPattern>& patterns, const std::string& owner, const std::string& key) {
+    if (key.empty())
+        return;
+    const auto add = [&](const std::string& form, const std::string& bytes) {
+        patterns.push_back({owner + " as " + form, bytes});
+        patterns.push_back({owner + " as the first half of " + form, bytes.substr(0, bytes.size() / 2)});
+        patterns.push_back({owner + " as the second half of " + form, bytes.substr(bytes.size() / 2)});
+    };
+    std::string utf16, digits;
+    for (const char c : key) {
+        utf16 += c;
+        utf16 += '\0';
+        digits += char(std::string("123456789ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz").find(c));
+    }
+    add("UTF-8 text", key);
+    add("UTF-16 text", utf16);
+    add("Base58 digits", digits);
+    const std::string scalar = Base58Decode(key).substr(1, 32);
+    ASSERT_EQ(scalar.size(), 32u) << owner;
+    std::string words, littleEndian(scalar.rbegin(), scalar.rend());
+    for (std::size_t i = 0; i < 32; i += 4) {
+        const std::string word = scalar.substr(i, 4);
+        words.append(word.rbegin(), word.rend());
+    }
+    add("scalar, big-endian", scalar);
+    add("scalar, 32-bit words", words);
+    add("scalar, little-endian", littleEndian);
+}
+
+// Finds the patterns in the writable memory of a process (heap, stacks,
+// anonymous and data mappings) through /proc/<pid>/mem, and names where each
+// one occurs. Every pattern is at least 16 bytes long; each position of memory
+// is tested against the first 8 bytes of all patterns at once.
+class TMemorySearch {
+  public:
+    explicit TMemorySearch(const std::vector<TPattern>& patterns) : FPatterns(patterns) {
+        for (std::size_t i = 0; i < patterns.size(); ++i) {
+            EXPECT_GE(patterns[i].bytes.size(), 16u) << patterns[i].name;
+            const std::uint64_t anchor = Anchor(patterns[i].bytes.data());
+            FAnchors[anchor].push_back(i);
+            FFilter.set(Slot(anchor));
+            FLongest = std::max(FLongest, patterns[i].bytes.size());
+        }
+    }
+
+    // Pattern name -> places where it was found.
+    std::map<std::string, std::vector<std::string>> In(pid_t pid) {
+        found.clear();
+        const int memory = open(("/proc/" + std::to_string(pid) + "/mem").c_str(), O_RDONLY);
+        EXPECT_GE(memory, 0) << "cannot open the memory of process " << pid;
+        std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+        std::string line;
+        while (memory >= 0 && std::getline(maps, line)) {
+            std::istringstream fields(line);
+            std::string range, permissions, offset, device, inode, path;
+            fields >> range >> permissions >> offset >> device >> inode;
+            std::getline(fields >> std::ws, path);
+            const std::uint64_t start = std::stoull(range.substr(0, range.find('-')), nullptr, 16);
+            const std::uint64_t end = std::stoull(range.substr(range.find('-') + 1), nullptr, 16);
+            // Reservations of terabytes (the sanitizers' shadow) hold no data.
+            if (permissions.substr(0, 2) == "rw" && end - start < (std::uint64_t(1) << 36))
+                SearchRange(memory, start, end, path.empty() ? "anonymous" : path);
+            ++mappings;
+        }
+        if (memory >= 0)
+            close(memory);
+        return found;
+    }
+
+    std::size_t bytesRead = 0;
+    std::size_t mappings = 0;
+
+  private:
+    static std::uint64_t Anchor(const char* at) {
+        std::uint64_t value;
+        std::memcpy(&value, at, sizeof value);
+        return value;
+    }
+    static std::size_t Slot(std::uint64_t anchor) {
+        return std::size_t((anchor * 0x9E3779B97F4A7C15u) >> 44);
+    }
+
+    void SearchRange(int memory, std::uint64_t start, std::uint64_t end, const std::string& where) {
+        constexpr std::size_t Chunk = 4 << 20;
+        std::vector<char> buffer(Chunk + FLongest);
+        for (std::uint64_t at = start; at < end; at += Chunk) {
+            const std::size_t wanted = std::size_t(std::min<std::uint64_t>(Chunk + FLongest, end - at));
+            const ssize_t got = pread(memory, buffer.data(), wanted, off_t(at));
+            if (got <= 0)
+                return;
+            bytesRead += std::size_t(got);
+            const std::size_t length = std::size_t(got);
+            for (std::size_t i = 0; i + 8 <= length && i < Chunk; ++i) {
+                const std::uint64_t anchor = Anchor(buffer.data() + i);
+                if (!FFilter.test(Slot(anchor)))
+                    continue;
+                const auto candidates = FAnchors.find(anchor);
+                if (candidates == FAnchors.end())
+                    continue;
+                for (const std::size_t p : candidates->second) {
+                    const std::string& bytes = FPatterns[p].bytes;
+                    if (i + bytes.size() <= length &&
+                        std::memcmp(buffer.data() + i, bytes.data(), bytes.size()) == 0)
+                        found[FPatterns[p].name].push_back(where + " at offset " +
+                                                           std::to_string(at + i - start));
+                }
+            }
+        }
+    }
+
+    std::vector<TPattern> FPatterns;
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> FAnchors;
+    std::bitset<(1u << 20)> FFilter;
+    std::size_t FLongest = 0;
+    std::map<std::string, std::vector<std::string>> found;
+};
+
+// After five wallets the probe (the program's window, preview painted each
+// time) holds the keys of the wallet on screen and no trace of the four
+// before it: not their texts, digits or scalars in any form searched for,
+// anywhere in its writable memory, freed memory included. The current
+// wallet's key texts must be found: they show that the search sees the heap.
+TEST(WalletMemory, AfterFiveWalletsOnlyTheCurrentKeysAreInMemory) {
+    TEnvironmentChanges environment{{"QT_QPA_PLATFORM", "offscreen"}};
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizer's allocator keeps freed blocks out of use for a while
+    // (its quarantine, made large enough here for the whole run).
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    environment["ASAN_OPTIONS"] = std::string(sanitizer ? sanitizer : "") + ":quarantine_size_mb=4096";
+#else
+    // Freed blocks are never reused: what was not wiped stays to be found.
+    environment["LD_PRELOAD"] = QN_KEEP_FREED_MEMORY;
+#endif
+    TChildProcess probe({QN_WALLET_MEMORY_PROBE}, environment);
+    ASSERT_TRUE(probe.WaitForOutput("ready\n", 120s)) << "the probe did not get ready: " << probe.Errors();
+    const std::vector<TShownWallet> wallets = ParseWallets(probe.Output());
+    ASSERT_EQ(wallets.size(), 5u) << probe.Output().size() << " bytes of output";
+
+    std::vector<TPattern> earlier, current;
+    for (std::size_t w = 0; w + 1 < wallets.size(); ++w) {
+        AddKeyForms(earlier, "key 1 of wallet " + std::to_string(w + 1), wallets[w].key1);
+        AddKeyForms(earlier, "key 2 of wallet " + std::to_string(w + 1), wallets[w].key2);
+    }
+    ASSERT_FALSE(wallets.back().key2.empty()) << "the last wallet is one of two keys";
+    AddKeyForms(current, "key 1 of the current wallet", wallets.back().key1);
+    AddKeyForms(current, "key 2 of the current wallet", wallets.back().key2);
+    std::vector<TPattern> all = earlier;
+    all.insert(all.end(), current.begin(), current.end());
+
+    TMemorySearch search(all);
+    const auto found = search.In(probe.Pid());
+    std::cout << "searched " << search.bytesRead / (1 << 20) << " MiB in " << search.mappings
+              << " mappings\n";
+    for (const TPattern& pattern : earlier)
+        if (found.contains(pattern.name))
+            ADD_FAILURE() << pattern.name << " found " << found.at(pattern.name).size()
+                          << " time(s), first in " << found.at(pattern.name).front();
+    for (const char* form :
+         {"key 1 of the current wallet as UTF-8 text", "key 1 of the current wallet as UTF-16 text",
+          "key 2 of the current wallet as UTF-16 text"})
+        EXPECT_TRUE(found.contains(form)) << form << " not found: the search misses the heap";
+
+    probe.CloseInput();
+    const std::optional<TChildEnd> end = probe.Wait(60s);
+    ASSERT_TRUE(end) << "the probe did not end";
+    EXPECT_TRUE(end->exited && end->status == 0) << end->ToString() << ": " << probe.Errors();
+}
+
+} // namespace
+} // namespace qn

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qn::test {
+
+using namespace std::chrono_literals;
+
+// Changes to the environment a child starts with: a value sets the variable,
+// no value removes it. Everything else is inherited.
+using TEnvironmentChanges = std::map<std::string, std::optional<std::string>>;
+
+// How a child ended: its exit status, or the signal that ended it.
+struct TChildEnd {
+    bool exited = false;
+    int status = 0; // the exit status, or the signal number
+    std::string ToString() const;
+};
+
+// A program run as a child process of the test. Its standard output and
+// standard error go to anonymous in-memory files (memfd), so nothing it writes
+// reaches the disk and a chatty child never blocks on a full pipe; its
+// standard input is a pipe the test may write to and close. Every wait has a
+// time limit: a child that outlives the test is killed by the destructor (or
+// by the kernel when the test dies), so a hanging program fails its test
+// instead of hanging the run.
+class TChildProcess {
+  public:
+    // arguments[0] is the program (a path, or a name looked up on PATH). unprivileged: when the test runs as
+    // root, the child runs as the user nobody (65534) instead.
+    TChildProcess(const std::vector<std::string>& arguments, const TEnvironmentChanges& environment = {},
+                  bool unprivileged = false);
+    ~TChildProcess();
+    TChildProcess(const TChildProcess&) = delete;
+    TChildProcess& operator=(const TChildProcess&) = delete;
+
+    pid_t Pid() const { return FPid; }
+
+    // Waits for the child to end, at most timeout; nothing when it is still
+    // running.
+    std::optional<TChildEnd> Wait(std::chrono::milliseconds timeout);
+    // Ends the child with SIGKILL (if it still runs) and waits for it.
+    void Kill();
+    // Closes the child's standard input (it reads end of file).
+    void CloseInput();
+
+    // What the child has written so far.
+    std::string Output() const;
+    std::string Errors() const;
+    // Waits until the child's standard output holds text, at most timeout;
+    // false at once when the child ends without writing it.
+    bool WaitForOutput(const std::string& text, std::chrono::milliseconds timeout);
+
+  private:
+    pid_t FPid = -1;
+    std::optional<TChildEnd> FEnd;
+    int FInput = -1;
+    int FOutput = -1;
+    int FErrors = -1;
+};
+
+// Runs a program to its end (at most timeout, then it is killed and the test
+// fails) and returns its standard output; a non-zero exit fails the test.
+std::string RunToEnd(const std::vector<std::string>& arguments, const TEnvironmentChanges& environment = {},
+                     std::chrono::milliseconds timeout = 20s);
+
+// A private X server (Xvfb) on a display number of its own choosing, for
+// the life of the object: tests that need a real X display (selections,
+// windows of another process, the message box of a failed start) run side by
+// side without sharing one.
+class TVirtualDisplay {
+  public:
+    TVirtualDisplay();
+    ~TVirtualDisplay();
+    TVirtualDisplay(const TVirtualDisplay&) = delete;
+    TVirtualDisplay& operator=(const TVirtualDisplay&) = delete;
+
+    // The value for DISPLAY, such as ":3".
+    const std::string& Name() const { return FName; }
+
+  private:
+    pid_t FPid = -1;
+    std::string FName;
+};
+
+} // namespace qn::test
