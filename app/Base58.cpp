@@ -1,8 +1,8 @@
 #include "app/Base58.h"
 
 #include "app/Base58Alphabet.h"
-#include "core/PointerUtils.h"
-#include "core/TextEncoding.h"
+#include "core/encoding/PointerUtils.h"
+#include "core/encoding/TextEncoding.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
 #include "platform/Wipe.h"

@@ -1,6 +1,6 @@
 #include "app/Base58Alphabet.h"
 
-#include "core/TextEncoding.h"
+#include "core/encoding/TextEncoding.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
 

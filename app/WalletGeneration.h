@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "app/Wallet.h"
-#include "core/ISecureRandom.h"
+#include "core/securerandom/ISecureRandom.h"
 #include "platform/Types.h"
 
 namespace qn {

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "core/BigInteger.h"
+#include "core/bigint/BigInteger.h"
 
 // Our integers beside OpenSSL's BN on the same operands: a 256 x 256-bit
 // product and the remainder of a 512-bit value by a 256-bit modulus.

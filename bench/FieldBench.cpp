@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "ec/FpFieldElement.h"
+#include "ec/field/FpFieldElement.h"
 
 namespace {
 

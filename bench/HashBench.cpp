@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
-#include "core/HashFactory.h"
+#include "core/hash/HashFactory.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 
 #include "app/ProgramModules.h"
 #include "app/WalletGeneration.h"
-#include "core/SecureRandom.h"
-#include "ec/ECDomainParameters.h"
-#include "ec/ECKeyGenerationParameters.h"
-#include "ec/ECKeyPairGenerator.h"
-#include "ec/IECPublicKeyParameters.h"
-#include "ec/SecNamedCurves.h"
+#include "core/securerandom/SecureRandom.h"
+#include "ec/params/ECDomainParameters.h"
+#include "ec/keys/ECKeyGenerationParameters.h"
+#include "ec/keys/ECKeyPairGenerator.h"
+#include "ec/keys/IECPublicKeyParameters.h"
+#include "ec/params/SecNamedCurves.h"
 #include "platform/ModuleSequence.h"
 
 namespace {

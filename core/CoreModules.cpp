@@ -1,12 +1,12 @@
 #include "core/CoreModules.h"
 
-#include "core/BigInteger.h"
-#include "core/Converters.h"
-#include "core/DerObjectIdentifier.h"
-#include "core/DigestRandomGenerator.h"
-#include "core/DigestUtilities.h"
-#include "core/OSRandom.h"
-#include "core/SecureRandom.h"
+#include "core/bigint/BigInteger.h"
+#include "core/encoding/Converters.h"
+#include "core/asn1/DerObjectIdentifier.h"
+#include "core/securerandom/DigestRandomGenerator.h"
+#include "core/hash/DigestUtilities.h"
+#include "core/random/OSRandom.h"
+#include "core/securerandom/SecureRandom.h"
 
 namespace qn {
 

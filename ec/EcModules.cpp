@@ -1,12 +1,12 @@
 #include "ec/EcModules.h"
 
-#include "ec/ECCurve.h"
-#include "ec/FiniteFields.h"
-#include "ec/Mod.h"
-#include "ec/SecNamedCurves.h"
-#include "ec/SecObjectIdentifiers.h"
-#include "ec/X9ECParametersHolder.h"
-#include "ec/X9ObjectIdentifiers.h"
+#include "ec/curve/ECCurve.h"
+#include "ec/field/FiniteFields.h"
+#include "ec/field/Mod.h"
+#include "ec/params/SecNamedCurves.h"
+#include "ec/params/SecObjectIdentifiers.h"
+#include "ec/params/X9ECParametersHolder.h"
+#include "ec/params/X9ObjectIdentifiers.h"
 
 namespace qn {
 

@@ -5,7 +5,7 @@
 
 #include "app/Base58.h"
 #include "app/Base58Alphabet.h"
-#include "core/Hex.h"
+#include "core/encoding/Hex.h"
 #include "platform/Exceptions.h"
 #include "tests/support/ExceptionMessage.h"
 #include "tests/support/Python.h"

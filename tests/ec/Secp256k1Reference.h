@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/BigInteger.h"
+#include "core/bigint/BigInteger.h"
 #include "platform/Types.h"
 
 namespace qn::test {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <random>
 
-#include "ec/ECAlgorithms.h"
+#include "ec/point/ECAlgorithms.h"
 #include "platform/Format.h"
 #include "tests/ec/Secp256k1Reference.h"
 #include "tests/ec/TestCurves.h"

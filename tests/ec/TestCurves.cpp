@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "ec/GlvTypeBEndomorphism.h"
+#include "ec/multiplier/GlvTypeBEndomorphism.h"
 
 namespace qn::test {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/BigInteger.h"
-#include "ec/FpCurve.h"
-#include "ec/GlvTypeBParameters.h"
+#include "core/bigint/BigInteger.h"
+#include "ec/curve/FpCurve.h"
+#include "ec/multiplier/GlvTypeBParameters.h"
 
 namespace qn::test {
 

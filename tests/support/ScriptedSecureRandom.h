@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "core/ISecureRandom.h"
+#include "core/securerandom/ISecureRandom.h"
 
 namespace qn::test {
 

@@ -10,7 +10,7 @@
 #include "app/MainForm.h"
 #include "app/ProgramModules.h"
 #include "app/ProgramStart.h"
-#include "core/OSRandom.h"
+#include "core/random/OSRandom.h"
 #include "tests/app/process/DesktopSupport.h"
 
 namespace qn {

@@ -1,9 +1,0 @@
-#include "ec/AsymmetricKeyParameter.h"
-
-namespace qn {
-
-bool TAsymmetricKeyParameter::Equals(const IAsymmetricKeyParameterPtr& other) const {
-    return other && other->GetIsPrivate() == FprivateKey;
-}
-
-} // namespace qn

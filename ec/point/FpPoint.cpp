@@ -1,0 +1,652 @@
+#include "ec/point/FpPoint.h"
+
+#include <initializer_list>
+#include <utility>
+
+#include "ec/field/FoldReduction.h"
+#include "ec/field/FpFieldElement.h"
+#include "platform/Exceptions.h"
+
+namespace qn {
+
+namespace {
+
+// z[0] of the other operand of an addition, which must be a point of the same
+// curve and so carry the same z-coordinates as this one.
+IECFieldElementPtr FirstZOf(const IECPointPtr& p) {
+    const TZCoordsPtr zs = p->GetRawZCoords();
+    if (zs->empty() || !(*zs)[0])
+        throw EInvalidOperationCryptoException("Point has no z-coordinate in a projective coordinate system");
+    return (*zs)[0];
+}
+
+// The shorter of a and -a decides which one a product is formed with; for
+// a = -3 that is a multiplication by 3.
+bool NegationIsShorter(const IECFieldElementPtr& a, const IECFieldElementPtr& aNeg) {
+    return aNeg->GetBitLength() < a->GetBitLength();
+}
+
+// The element x as a TFpFieldElement of a field with limb arithmetic
+// (TFoldReduction), or null.
+const TFpFieldElement* LimbField(const IECFieldElementPtr& x) {
+    const auto* field = dynamic_cast<const TFpFieldElement*>(x.get());
+    return field && field->GetFoldReduction() ? field : nullptr;
+}
+
+// Each element's value into its limbs; false when one is too long to be an
+// element of the field.
+bool LoadLimbs(
+    const TFoldReduction& fold,
+    std::initializer_list<std::pair<const IECFieldElementPtr*, TFoldReduction::TLimbs*>> elements) {
+    for (const auto& [element, limbs] : elements) {
+        const TBigInteger value = (*element)->ToBigInteger();
+        if (!fold.TakesOperand(value.GetMagnitude().size()))
+            return false;
+        fold.Load(value.GetMagnitude(), *limbs);
+    }
+    return true;
+}
+
+enum class TLimbDoubling { NotServed, Infinity, Done };
+
+// TimesPow2's loop of e Jacobian-modified doublings on the limbs of the field's
+// TFoldReduction (secp256k1's field): the same formulas on the same values as
+// the loop on field elements, without a new element for every intermediate
+// value. x, y, z and w are replaced by the coordinates of 2^e times the point;
+// nothing is done when the field has no limb arithmetic.
+TLimbDoubling DoubleOnLimbs(IECFieldElementPtr& x, IECFieldElementPtr& y, IECFieldElementPtr& z,
+                            IECFieldElementPtr& w, std::int32_t e) {
+    const TFpFieldElement* field = LimbField(x);
+    TFoldReduction::TLimbs x1, y1, z1, w1;
+    if (!field || !LoadLimbs(*field->GetFoldReduction(), {{&x, &x1}, {&y, &y1}, {&z, &z1}, {&w, &w1}}))
+        return TLimbDoubling::NotServed;
+    const TFoldReduction* fold = field->GetFoldReduction();
+
+    TFoldReduction::TLimbs m, twoY1, twoY1Squared, s, eightT, t;
+    for (std::int32_t i = 0; i < e; ++i) {
+        if (fold->IsZero(y1))
+            return TLimbDoubling::Infinity;
+        fold->Multiply(x1, x1, t); // m = 3 x1^2
+        fold->Add(t, t, m);
+        fold->Add(m, t, m);
+        fold->Add(y1, y1, twoY1);
+        fold->Multiply(twoY1, y1, twoY1Squared);
+        fold->Multiply(x1, twoY1Squared, t); // s = 2 x1 twoY1Squared
+        fold->Add(t, t, s);
+        fold->Multiply(twoY1Squared, twoY1Squared, t); // eightT = 2 twoY1Squared^2
+        fold->Add(t, t, eightT);
+        if (!fold->IsZero(w1)) {
+            fold->Add(m, w1, m);
+            fold->Multiply(eightT, w1, t);
+            fold->Add(t, t, w1);
+        }
+        fold->Multiply(m, m, t); // x1 = m^2 - 2 s
+        fold->Subtract(t, s, t);
+        fold->Subtract(t, s, x1);
+        fold->Subtract(s, x1, t); // y1 = m (s - x1) - eightT
+        fold->Multiply(m, t, t);
+        fold->Subtract(t, eightT, y1);
+        fold->Multiply(twoY1, z1, z1);
+    }
+    // field is x's element: the new elements are made before x lets go of it.
+    IECFieldElementPtr results[] = {
+        field->NewElement(fold->ToBigInteger(x1)), field->NewElement(fold->ToBigInteger(y1)),
+        field->NewElement(fold->ToBigInteger(z1)), field->NewElement(fold->ToBigInteger(w1))};
+    x = std::move(results[0]);
+    y = std::move(results[1]);
+    z = std::move(results[2]);
+    w = std::move(results[3]);
+    return TLimbDoubling::Done;
+}
+
+} // namespace
+
+TFpPoint::TFpPoint(const IECCurvePtr& curve, const IECFieldElementPtr& x, const IECFieldElementPtr& y)
+    : TFpPoint(curve, x, y, false) {}
+
+TFpPoint::TFpPoint(const IECCurvePtr& curve, const IECFieldElementPtr& x, const IECFieldElementPtr& y,
+                   bool withCompression)
+    : TAbstractFpPoint(curve, x, y, withCompression) {
+    if ((x == nullptr) != (y == nullptr))
+        throw EArgumentCryptoException("Exactly one of the Field Elements is Nil");
+}
+
+TFpPoint::TFpPoint(const IECCurvePtr& curve, const IECFieldElementPtr& x, const IECFieldElementPtr& y,
+                   const TZCoordsPtr& zs, bool withCompression)
+    : TAbstractFpPoint(curve, x, y, zs, withCompression) {}
+
+IECPointPtr TFpPoint::NewPoint(const IECCurvePtr& curve, const IECFieldElementPtr& x,
+                               const IECFieldElementPtr& y) {
+    return std::make_shared<TFpPoint>(curve, x, y, Fm_withCompression);
+}
+
+IECPointPtr TFpPoint::NewPoint(const IECCurvePtr& curve, const IECFieldElementPtr& x,
+                               const IECFieldElementPtr& y, TZCoords zs) {
+    return std::make_shared<TFpPoint>(curve, x, y, std::make_shared<TZCoords>(std::move(zs)),
+                                      Fm_withCompression);
+}
+
+IECPointPtr TFpPoint::Detach() {
+    return std::make_shared<TFpPoint>(nullptr, GetAffineXCoord(), GetAffineYCoord(), false);
+}
+
+IECFieldElementPtr TFpPoint::GetZCoord(std::int32_t index) {
+    if (index == 1 && Fm_zs->size() > 1 && GetCurveCoordinateSystem() == IECCurve::COORD_JACOBIAN_MODIFIED)
+        return GetModifiedW();
+    return TAbstractFpPoint::GetZCoord(index);
+}
+
+IECFieldElementPtr TFpPoint::TwoProductFromSquares(const IECFieldElementPtr& a, const IECFieldElementPtr& b,
+                                                   const IECFieldElementPtr& aSquared,
+                                                   const IECFieldElementPtr& bSquared) {
+    return a->Add(b)->Square()->Subtract(aSquared)->Subtract(bSquared);
+}
+
+IECFieldElementPtr TFpPoint::CalculateModifiedW(const IECFieldElementPtr& z,
+                                                const IECFieldElementPtr& zSquared) {
+    const IECFieldElementPtr a4 = RequireCurve()->GetA();
+    if (a4->GetIsZero() || z->GetIsOne())
+        return a4;
+    const IECFieldElementPtr z2 = zSquared ? zSquared : z->Square();
+    const IECFieldElementPtr w = z2->Square();
+    const IECFieldElementPtr a4Neg = a4->Negate();
+    if (NegationIsShorter(a4, a4Neg))
+        return w->Multiply(a4Neg)->Negate();
+    return w->Multiply(a4);
+}
+
+// W lives in the point's own z-array, which Negate and the scalings share, so
+// every point that shares the array sees it once it is computed. It depends
+// only on Z and a, so a second computation stores the same value.
+IECFieldElementPtr TFpPoint::GetModifiedW() {
+    if (Fm_zs->size() < 2)
+        throw EInvalidOperationCryptoException("Point has no W coordinate");
+    IECFieldElementPtr& w = (*Fm_zs)[1];
+    if (!w)
+        w = CalculateModifiedW((*Fm_zs)[0], nullptr);
+    return w;
+}
+
+IECPointPtr TFpPoint::Negate() {
+    if (GetIsInfinity())
+        return Self();
+    const IECCurvePtr curve = RequireCurve();
+    if (curve->GetCoordinateSystem() == IECCurve::COORD_AFFINE)
+        return NewPoint(curve, Fm_x, Fm_y->Negate());
+    return std::make_shared<TFpPoint>(curve, Fm_x, Fm_y->Negate(), Fm_zs, Fm_withCompression);
+}
+
+IECPointPtr TFpPoint::Add(const IECPointPtr& b) {
+    if (GetIsInfinity())
+        return b;
+    if (b->GetIsInfinity())
+        return Self();
+    if (b.get() == static_cast<const IECPoint*>(this))
+        return Twice();
+    const IECCurvePtr curve = RequireCurve();
+    switch (curve->GetCoordinateSystem()) {
+    case IECCurve::COORD_AFFINE:
+        return AddAffine(curve, b);
+    case IECCurve::COORD_HOMOGENEOUS:
+        return AddHomogeneous(curve, b);
+    case IECCurve::COORD_JACOBIAN:
+    case IECCurve::COORD_JACOBIAN_MODIFIED:
+        return AddJacobian(curve, b);
+    default:
+        throw EInvalidOperationCryptoException("UnSupported Coordinate System");
+    }
+}
+
+// Chord rule: gamma = (y2 - y1) / (x2 - x1), x3 = gamma^2 - x1 - x2,
+// y3 = gamma (x1 - x3) - y1.
+IECPointPtr TFpPoint::AddAffine(const IECCurvePtr& curve, const IECPointPtr& b) {
+    const IECFieldElementPtr &x1 = Fm_x, &y1 = Fm_y;
+    const IECFieldElementPtr x2 = b->GetRawX(), y2 = b->GetRawY();
+    const IECFieldElementPtr dx = x2->Subtract(x1), dy = y2->Subtract(y1);
+    if (dx->GetIsZero())
+        return dy->GetIsZero() ? Twice() : curve->GetInfinity();
+    const IECFieldElementPtr gamma = dy->Divide(dx);
+    const IECFieldElementPtr x3 = gamma->Square()->Subtract(x1)->Subtract(x2);
+    const IECFieldElementPtr y3 = gamma->Multiply(x1->Subtract(x3))->Subtract(y1);
+    return NewPoint(curve, x3, y3);
+}
+
+// Homogeneous addition: the operands are brought to the common denominator
+// Z1*Z2 (u and v are the cross-multiplied differences of y and x), skipping
+// every product with a Z that is one.
+IECPointPtr TFpPoint::AddHomogeneous(const IECCurvePtr& curve, const IECPointPtr& b) {
+    const IECFieldElementPtr &x1 = Fm_x, &y1 = Fm_y;
+    const IECFieldElementPtr x2 = b->GetRawX(), y2 = b->GetRawY();
+    const IECFieldElementPtr z1 = FirstZ(), z2 = FirstZOf(b);
+    const bool z1IsOne = z1->GetIsOne(), z2IsOne = z2->GetIsOne();
+
+    const IECFieldElementPtr y2s = z1IsOne ? y2 : y2->Multiply(z1);
+    const IECFieldElementPtr y1s = z2IsOne ? y1 : y1->Multiply(z2);
+    const IECFieldElementPtr u = y2s->Subtract(y1s);
+    const IECFieldElementPtr x2s = z1IsOne ? x2 : x2->Multiply(z1);
+    const IECFieldElementPtr x1s = z2IsOne ? x1 : x1->Multiply(z2);
+    const IECFieldElementPtr v = x2s->Subtract(x1s);
+    if (v->GetIsZero())
+        return u->GetIsZero() ? Twice() : curve->GetInfinity();
+
+    const IECFieldElementPtr w = z1IsOne ? z2 : (z2IsOne ? z1 : z1->Multiply(z2));
+    const IECFieldElementPtr vSquared = v->Square();
+    const IECFieldElementPtr vCubed = vSquared->Multiply(v);
+    const IECFieldElementPtr vSquaredX1s = vSquared->Multiply(x1s);
+    const IECFieldElementPtr aa =
+        u->Square()->Multiply(w)->Subtract(vCubed)->Subtract(ElementTimes2(vSquaredX1s));
+    const IECFieldElementPtr x3 = v->Multiply(aa);
+    const IECFieldElementPtr y3 = vSquaredX1s->Subtract(aa)->MultiplyMinusProduct(u, y1s, vCubed);
+    const IECFieldElementPtr z3 = vCubed->Multiply(w);
+    return NewPoint(curve, x3, y3, {z3});
+}
+
+// Jacobian addition (also for the modified system, which then computes a fresh
+// W for the sum; the operands' W are never read).
+//  - Equal Z (not one): the shared Z cancels, so the differences are taken
+//    directly and Z3 = dx * Z.
+//  - Otherwise: U1 = X1 Z2^2, U2 = X2 Z1^2, S1 = Y1 Z2^3, S2 = Y2 Z1^3,
+//    H = U1 - U2, R = S1 - S2, X3 = R^2 + H^3 - 2 U1 H^2,
+//    Y3 = (U1 H^2 - X3) R - H^3 S1, Z3 = H Z1 Z2 (skipping Z factors that are
+//    one; when both are, H^2 is reused for W).
+IECPointPtr TFpPoint::AddJacobian(const IECCurvePtr& curve, const IECPointPtr& b) {
+    const IECFieldElementPtr &x1 = Fm_x, &y1 = Fm_y;
+    const IECFieldElementPtr x2 = b->GetRawX(), y2 = b->GetRawY();
+    const IECFieldElementPtr z1 = FirstZ(), z2 = FirstZOf(b);
+    const bool z1IsOne = z1->GetIsOne();
+    IECFieldElementPtr x3, y3, z3, z3Squared;
+
+    if (!z1IsOne && z1->Equals(z2)) {
+        const IECFieldElementPtr dx = x1->Subtract(x2), dy = y1->Subtract(y2);
+        if (dx->GetIsZero())
+            return dy->GetIsZero() ? Twice() : curve->GetInfinity();
+        const IECFieldElementPtr c = dx->Square();
+        const IECFieldElementPtr x1c = x1->Multiply(c), x2c = x2->Multiply(c);
+        const IECFieldElementPtr a1 = x1c->Subtract(x2c)->Multiply(y1);
+        x3 = dy->Square()->Subtract(x1c)->Subtract(x2c);
+        y3 = x1c->Subtract(x3)->Multiply(dy)->Subtract(a1);
+        z3 = dx->Multiply(z1);
+    } else {
+        IECFieldElementPtr u2 = x2, s2 = y2;
+        if (!z1IsOne) {
+            const IECFieldElementPtr z1Squared = z1->Square();
+            u2 = z1Squared->Multiply(x2);
+            s2 = z1Squared->Multiply(z1)->Multiply(y2);
+        }
+        const bool z2IsOne = z2->GetIsOne();
+        IECFieldElementPtr u1 = x1, s1 = y1;
+        if (!z2IsOne) {
+            const IECFieldElementPtr z2Squared = z2->Square();
+            u1 = z2Squared->Multiply(x1);
+            s1 = z2Squared->Multiply(z2)->Multiply(y1);
+        }
+        const IECFieldElementPtr h = u1->Subtract(u2), r = s1->Subtract(s2);
+        if (h->GetIsZero())
+            return r->GetIsZero() ? Twice() : curve->GetInfinity();
+        const IECFieldElementPtr hSquared = h->Square();
+        const IECFieldElementPtr g = hSquared->Multiply(h);
+        const IECFieldElementPtr v = hSquared->Multiply(u1);
+        x3 = r->Square()->Add(g)->Subtract(ElementTimes2(v));
+        y3 = v->Subtract(x3)->MultiplyMinusProduct(r, g, s1);
+        z3 = h;
+        if (!z1IsOne)
+            z3 = z3->Multiply(z1);
+        if (!z2IsOne)
+            z3 = z3->Multiply(z2);
+        if (z3 == h)
+            z3Squared = hSquared;
+    }
+
+    if (curve->GetCoordinateSystem() == IECCurve::COORD_JACOBIAN_MODIFIED)
+        return NewPoint(curve, x3, y3, {z3, CalculateModifiedW(z3, z3Squared)});
+    return NewPoint(curve, x3, y3, {z3});
+}
+
+IECPointPtr TFpPoint::Twice() {
+    if (GetIsInfinity())
+        return Self();
+    const IECCurvePtr curve = RequireCurve();
+    if (Fm_y->GetIsZero())
+        return curve->GetInfinity();
+    switch (curve->GetCoordinateSystem()) {
+    case IECCurve::COORD_AFFINE:
+        return TwiceAffine(curve);
+    case IECCurve::COORD_HOMOGENEOUS:
+        return TwiceHomogeneous(curve);
+    case IECCurve::COORD_JACOBIAN:
+        return TwiceJacobian(curve);
+    case IECCurve::COORD_JACOBIAN_MODIFIED:
+        return TwiceModified(true);
+    default:
+        throw EInvalidOperationCryptoException("UnSupported Coordinate System");
+    }
+}
+
+// Tangent rule: gamma = (3 x1^2 + a) / 2 y1, x3 = gamma^2 - 2 x1,
+// y3 = gamma (x1 - x3) - y1.
+IECPointPtr TFpPoint::TwiceAffine(const IECCurvePtr& curve) {
+    const IECFieldElementPtr &x1 = Fm_x, &y1 = Fm_y;
+    const IECFieldElementPtr gamma =
+        ElementTimes3(x1->Square())->Add(curve->GetA())->Divide(ElementTimes2(y1));
+    const IECFieldElementPtr x3 = gamma->Square()->Subtract(ElementTimes2(x1));
+    const IECFieldElementPtr y3 = gamma->Multiply(x1->Subtract(x3))->Subtract(y1);
+    return NewPoint(curve, x3, y3);
+}
+
+// Homogeneous doubling: w = a Z^2 + 3 X^2 is the tangent's slope numerator,
+// s = Y Z, t = Y s, B = X t, h = w^2 - 8 B; then X3 = 2 h s,
+// Y3 = (4 B - h) w - 8 t^2, Z3 = 8 s^3.
+IECPointPtr TFpPoint::TwiceHomogeneous(const IECCurvePtr& curve) {
+    const IECFieldElementPtr &x1 = Fm_x, &y1 = Fm_y;
+    const IECFieldElementPtr z1 = FirstZ();
+    const bool z1IsOne = z1->GetIsOne();
+
+    IECFieldElementPtr w = curve->GetA();
+    if (!w->GetIsZero() && !z1IsOne)
+        w = w->Multiply(z1->Square());
+    w = w->Add(ElementTimes3(x1->Square()));
+
+    const IECFieldElementPtr s = z1IsOne ? y1 : y1->Multiply(z1);
+    const IECFieldElementPtr t = z1IsOne ? y1->Square() : s->Multiply(y1);
+    const IECFieldElementPtr fourB = ElementTimes4(x1->Multiply(t));
+    const IECFieldElementPtr h = w->Square()->Subtract(ElementTimes2(fourB));
+    const IECFieldElementPtr twoS = ElementTimes2(s);
+    const IECFieldElementPtr x3 = h->Multiply(twoS);
+    const IECFieldElementPtr twoT = ElementTimes2(t);
+    const IECFieldElementPtr y3 = fourB->Subtract(h)->Multiply(w)->Subtract(ElementTimes2(twoT->Square()));
+    const IECFieldElementPtr fourSSquared = z1IsOne ? ElementTimes2(twoT) : twoS->Square();
+    const IECFieldElementPtr z3 = ElementTimes2(fourSSquared)->Multiply(s);
+    return NewPoint(curve, x3, y3, {z3});
+}
+
+// Jacobian doubling: M = 3 X^2 + a Z^4 (for a = -3 factored as
+// 3 (X + Z^2)(X - Z^2)), S = 4 X Y^2, T = Y^4; X3 = M^2 - 2 S,
+// Y3 = (S - X3) M - 8 T, Z3 = 2 Y Z.
+IECPointPtr TFpPoint::TwiceJacobian(const IECCurvePtr& curve) {
+    const IECFieldElementPtr &x1 = Fm_x, &y1 = Fm_y;
+    const IECFieldElementPtr z1 = FirstZ();
+    const bool z1IsOne = z1->GetIsOne();
+    const IECFieldElementPtr y1Squared = y1->Square();
+    const IECFieldElementPtr t = y1Squared->Square();
+    const IECFieldElementPtr a4 = curve->GetA();
+    const IECFieldElementPtr a4Neg = a4->Negate();
+
+    IECFieldElementPtr m, s;
+    if (a4Neg->ToBigInteger().Equals(TBigInteger::GetThree())) {
+        const IECFieldElementPtr z1Squared = z1IsOne ? z1 : z1->Square();
+        m = ElementTimes3(x1->Add(z1Squared)->Multiply(x1->Subtract(z1Squared)));
+        s = ElementTimes4(y1Squared->Multiply(x1));
+    } else {
+        m = ElementTimes3(x1->Square());
+        if (z1IsOne) {
+            m = m->Add(a4);
+        } else if (!a4->GetIsZero()) {
+            const IECFieldElementPtr z1Pow4 = z1->Square()->Square();
+            if (NegationIsShorter(a4, a4Neg))
+                m = m->Subtract(z1Pow4->Multiply(a4Neg));
+            else
+                m = m->Add(z1Pow4->Multiply(a4));
+        }
+        s = ElementTimes4(x1->Multiply(y1Squared));
+    }
+    const IECFieldElementPtr x3 = m->Square()->Subtract(ElementTimes2(s));
+    const IECFieldElementPtr y3 = s->Subtract(x3)->Multiply(m)->Subtract(ElementTimes8(t));
+    IECFieldElementPtr z3 = ElementTimes2(y1);
+    if (!z1IsOne)
+        z3 = z3->Multiply(z1);
+    return NewPoint(curve, x3, y3, {z3});
+}
+
+// Jacobian-modified doubling: W = a Z^4 is kept, so M = 3 X^2 + W needs no
+// product with a; with U = 2 Y^2: S = 2 X U, X3 = M^2 - 2 S,
+// Y3 = M (S - X3) - 2 U^2, Z3 = 2 Y Z and W3 = 2 * 2 U^2 * W. When an addition
+// follows (calculateW false) W3 is left null and computed on first use.
+IFpPointPtr TFpPoint::TwiceModified(bool calculateW) {
+    if (GetIsInfinity())
+        return std::dynamic_pointer_cast<IFpPoint>(Self());
+    const IECCurvePtr curve = RequireCurve();
+    if (Fm_y->GetIsZero())
+        return std::dynamic_pointer_cast<IFpPoint>(curve->GetInfinity());
+    const IECFieldElementPtr &x1 = Fm_x, &y1 = Fm_y;
+    const IECFieldElementPtr z1 = FirstZ();
+    const IECFieldElementPtr w1 = GetModifiedW();
+
+    const IECFieldElementPtr m = ElementTimes3(x1->Square())->Add(w1);
+    const IECFieldElementPtr twoY1 = ElementTimes2(y1);
+    const IECFieldElementPtr twoY1Squared = twoY1->Multiply(y1);
+    const IECFieldElementPtr s = ElementTimes2(x1->Multiply(twoY1Squared));
+    const IECFieldElementPtr x3 = m->Square()->Subtract(ElementTimes2(s));
+    const IECFieldElementPtr eightT = ElementTimes2(twoY1Squared->Square());
+    const IECFieldElementPtr y3 = m->Multiply(s->Subtract(x3))->Subtract(eightT);
+    const IECFieldElementPtr w3 = calculateW ? ElementTimes2(eightT->Multiply(w1)) : nullptr;
+    const IECFieldElementPtr z3 = z1->GetIsOne() ? twoY1 : twoY1->Multiply(z1);
+    return std::make_shared<TFpPoint>(curve, x3, y3, std::make_shared<TZCoords>(TZCoords{z3, w3}),
+                                      Fm_withCompression);
+}
+
+} // namespace qn
+
+namespace qn {
+
+IECPointPtr TFpPoint::TwicePlus(const IECPointPtr& b) {
+    if (b.get() == static_cast<const IECPoint*>(this))
+        return ThreeTimes();
+    if (GetIsInfinity())
+        return b;
+    if (b->GetIsInfinity())
+        return Twice();
+    const IECCurvePtr curve = RequireCurve();
+    if (Fm_y->GetIsZero())
+        return b; // this has order two: 2 * this is the point at infinity
+    switch (curve->GetCoordinateSystem()) {
+    case IECCurve::COORD_AFFINE:
+        return TwicePlusAffine(curve, b);
+    case IECCurve::COORD_JACOBIAN_MODIFIED:
+        if (const IECPointPtr sum = TwicePlusOnLimbs(curve, b))
+            return sum;
+        return TwiceModified(false)->Add(b);
+    default:
+        return Twice()->Add(b);
+    }
+}
+
+// 2P + Q with one inversion: the two slopes of the doubling-then-addition are
+// both expressed over the single denominator D = d * dx, where
+// d = dx^2 (2 x1 + x2) - dy^2.
+// TwiceModified(false)->Add(b) for a normalized b on the limbs of the field's
+// TFoldReduction: the formulas of the doubling and of AddJacobian's general
+// case, on the same values, without a new element for every intermediate
+// value. Null, for the general path to take over, when the field has no limb
+// arithmetic, b is not normalized, or the sum is a special case (2P = b or
+// 2P = -b).
+IECPointPtr TFpPoint::TwicePlusOnLimbs(const IECCurvePtr& curve, const IECPointPtr& b) {
+    const TFpFieldElement* field = LimbField(Fm_x);
+    if (!field || !b->IsNormalized())
+        return nullptr;
+    const TFoldReduction* fold = field->GetFoldReduction();
+    TFoldReduction::TLimbs x1, y1, z1, w1, x2, y2;
+    const IECFieldElementPtr z = FirstZ(), w = GetModifiedW(), bx = b->GetRawX(), by = b->GetRawY();
+    if (!LoadLimbs(*fold, {{&Fm_x, &x1}, {&Fm_y, &y1}, {&z, &z1}, {&w, &w1}, {&bx, &x2}, {&by, &y2}}))
+        return nullptr;
+
+    // The doubling (X, Y, Z) = 2 this, as TwiceModified computes it.
+    TFoldReduction::TLimbs m, twoY1, twoY1Squared, s, eightT, t, bigX, bigY, bigZ;
+    fold->Multiply(x1, x1, t);
+    fold->Add(t, t, m);
+    fold->Add(m, t, m);
+    fold->Add(m, w1, m);
+    fold->Add(y1, y1, twoY1);
+    fold->Multiply(twoY1, y1, twoY1Squared);
+    fold->Multiply(x1, twoY1Squared, t);
+    fold->Add(t, t, s);
+    fold->Multiply(m, m, t);
+    fold->Subtract(t, s, t);
+    fold->Subtract(t, s, bigX);
+    fold->Multiply(twoY1Squared, twoY1Squared, t);
+    fold->Add(t, t, eightT);
+    fold->Subtract(s, bigX, t);
+    fold->Multiply(m, t, t);
+    fold->Subtract(t, eightT, bigY);
+    fold->Multiply(twoY1, z1, bigZ);
+
+    // (X, Y, Z) + (x2, y2, 1) as AddJacobian's general case: u1 = X, s1 = Y,
+    // u2 = Z^2 x2, s2 = Z^3 y2.
+    TFoldReduction::TLimbs zSquared, u2, s2, h, r, hSquared, g, v;
+    fold->Multiply(bigZ, bigZ, zSquared);
+    fold->Multiply(zSquared, x2, u2);
+    fold->Multiply(zSquared, bigZ, t);
+    fold->Multiply(t, y2, s2);
+    fold->Subtract(bigX, u2, h);
+    fold->Subtract(bigY, s2, r);
+    if (fold->IsZero(h))
+        return nullptr;
+    fold->Multiply(h, h, hSquared);
+    fold->Multiply(hSquared, h, g);
+    fold->Multiply(hSquared, bigX, v);
+    TFoldReduction::TLimbs x3, y3, z3;
+    fold->Multiply(r, r, t); // x3 = r^2 + g - 2 v
+    fold->Add(t, g, t);
+    fold->Subtract(t, v, t);
+    fold->Subtract(t, v, x3);
+    fold->Subtract(v, x3, t); // y3 = (v - x3) r - g Y
+    fold->Multiply(t, r, t);
+    fold->Multiply(g, bigY, y3);
+    fold->Subtract(t, y3, y3);
+    fold->Multiply(h, bigZ, z3);
+
+    const IECFieldElementPtr z3Element = field->NewElement(fold->ToBigInteger(z3));
+    return NewPoint(curve, field->NewElement(fold->ToBigInteger(x3)),
+                    field->NewElement(fold->ToBigInteger(y3)),
+                    {z3Element, CalculateModifiedW(z3Element, nullptr)});
+}
+
+IECPointPtr TFpPoint::TwicePlusAffine(const IECCurvePtr& curve, const IECPointPtr& b) {
+    const IECFieldElementPtr &x1 = Fm_x, &y1 = Fm_y;
+    const IECFieldElementPtr x2 = b->GetRawX(), y2 = b->GetRawY();
+    const IECFieldElementPtr dx = x2->Subtract(x1), dy = y2->Subtract(y1);
+    if (dx->GetIsZero())
+        return dy->GetIsZero() ? ThreeTimes() : Self(); // b is this, or its negation
+    const IECFieldElementPtr x = dx->Square(), y = dy->Square();
+    const IECFieldElementPtr d = x->Multiply(ElementTimes2(x1)->Add(x2))->Subtract(y);
+    if (d->GetIsZero())
+        return curve->GetInfinity();
+    const IECFieldElementPtr bigD = d->Multiply(dx);
+    const IECFieldElementPtr i = bigD->Invert();
+    const IECFieldElementPtr l1 = d->Multiply(i)->Multiply(dy);
+    const IECFieldElementPtr l2 = ElementTimes2(y1)->Multiply(x)->Multiply(dx)->Multiply(i)->Subtract(l1);
+    const IECFieldElementPtr x4 = l2->Subtract(l1)->Multiply(l1->Add(l2))->Add(x2);
+    const IECFieldElementPtr y4 = x1->Subtract(x4)->Multiply(l2)->Subtract(y1);
+    return NewPoint(curve, x4, y4);
+}
+
+IECPointPtr TFpPoint::ThreeTimes() {
+    if (GetIsInfinity() || Fm_y->GetIsZero())
+        return Self();
+    const IECCurvePtr curve = RequireCurve();
+    switch (curve->GetCoordinateSystem()) {
+    case IECCurve::COORD_AFFINE:
+        return ThreeTimesAffine(curve);
+    case IECCurve::COORD_JACOBIAN_MODIFIED:
+        return TwiceModified(false)->Add(Self());
+    default:
+        return Twice()->Add(Self());
+    }
+}
+
+// 3P with one inversion, as TwicePlusAffine with Q = P: the tangent slope's
+// numerator Z = 3 x1^2 + a and denominator 2 y1 share D = d * 2 y1 with
+// d = 3 x1 (2 y1)^2 - Z^2.
+IECPointPtr TFpPoint::ThreeTimesAffine(const IECCurvePtr& curve) {
+    const IECFieldElementPtr &x1 = Fm_x, &y1 = Fm_y;
+    const IECFieldElementPtr twoY1 = ElementTimes2(y1);
+    const IECFieldElementPtr x = twoY1->Square();
+    const IECFieldElementPtr z = ElementTimes3(x1->Square())->Add(curve->GetA());
+    const IECFieldElementPtr y = z->Square();
+    const IECFieldElementPtr d = ElementTimes3(x1)->Multiply(x)->Subtract(y);
+    if (d->GetIsZero())
+        return curve->GetInfinity(); // this has order three
+    const IECFieldElementPtr i = d->Multiply(twoY1)->Invert();
+    const IECFieldElementPtr l1 = d->Multiply(i)->Multiply(z);
+    const IECFieldElementPtr l2 = x->Square()->Multiply(i)->Subtract(l1);
+    const IECFieldElementPtr x4 = l2->Subtract(l1)->Multiply(l1->Add(l2))->Add(x1);
+    const IECFieldElementPtr y4 = x1->Subtract(x4)->Multiply(l2)->Subtract(y1);
+    return NewPoint(curve, x4, y4);
+}
+
+// The point is first brought into Jacobian-modified form (homogeneous
+// (X, Y, Z) is the Jacobian (X Z, Y Z^2, Z)), doubled e times carrying W, and
+// converted back once.
+IECPointPtr TFpPoint::TimesPow2(std::int32_t e) {
+    if (e < 0)
+        throw EArgumentCryptoException("Cannot be Negative, \"e\"");
+    if (e == 0 || GetIsInfinity())
+        return Self();
+    if (e == 1)
+        return Twice();
+    const IECCurvePtr curve = RequireCurve();
+    if (Fm_y->GetIsZero())
+        return curve->GetInfinity();
+
+    const std::int32_t coord = curve->GetCoordinateSystem();
+    IECFieldElementPtr w1 = curve->GetA(), x1 = Fm_x, y1 = Fm_y;
+    IECFieldElementPtr z1 = Fm_zs->empty() ? curve->FromBigInteger(TBigInteger::GetOne()) : FirstZ();
+    if (!z1->GetIsOne()) {
+        if (coord == IECCurve::COORD_HOMOGENEOUS) {
+            const IECFieldElementPtr z1Squared = z1->Square();
+            x1 = x1->Multiply(z1);
+            y1 = y1->Multiply(z1Squared);
+            w1 = CalculateModifiedW(z1, z1Squared);
+        } else if (coord == IECCurve::COORD_JACOBIAN) {
+            w1 = CalculateModifiedW(z1, nullptr);
+        } else if (coord == IECCurve::COORD_JACOBIAN_MODIFIED) {
+            w1 = GetModifiedW();
+        }
+    }
+
+    switch (DoubleOnLimbs(x1, y1, z1, w1, e)) {
+    case TLimbDoubling::Infinity:
+        return curve->GetInfinity();
+    case TLimbDoubling::Done:
+        return FromModifiedJacobian(curve, x1, y1, z1, w1);
+    case TLimbDoubling::NotServed:
+        break;
+    }
+    for (std::int32_t i = 0; i < e; ++i) {
+        if (y1->GetIsZero())
+            return curve->GetInfinity();
+        IECFieldElementPtr m = ElementTimes3(x1->Square());
+        const IECFieldElementPtr twoY1 = ElementTimes2(y1);
+        const IECFieldElementPtr twoY1Squared = twoY1->Multiply(y1);
+        const IECFieldElementPtr s = ElementTimes2(x1->Multiply(twoY1Squared));
+        const IECFieldElementPtr eightT = ElementTimes2(twoY1Squared->Square());
+        if (!w1->GetIsZero()) {
+            m = m->Add(w1);
+            w1 = ElementTimes2(eightT->Multiply(w1));
+        }
+        x1 = m->Square()->Subtract(ElementTimes2(s));
+        y1 = m->Multiply(s->Subtract(x1))->Subtract(eightT);
+        z1 = z1->GetIsOne() ? twoY1 : twoY1->Multiply(z1);
+    }
+    return FromModifiedJacobian(curve, x1, y1, z1, w1);
+}
+
+IECPointPtr TFpPoint::FromModifiedJacobian(const IECCurvePtr& curve, const IECFieldElementPtr& x,
+                                           const IECFieldElementPtr& y, const IECFieldElementPtr& z,
+                                           const IECFieldElementPtr& w) {
+    switch (curve->GetCoordinateSystem()) {
+    case IECCurve::COORD_AFFINE: {
+        const IECFieldElementPtr zInv = z->Invert(), zInv2 = zInv->Square(), zInv3 = zInv2->Multiply(zInv);
+        return NewPoint(curve, x->Multiply(zInv2), y->Multiply(zInv3));
+    }
+    case IECCurve::COORD_HOMOGENEOUS:
+        return NewPoint(curve, x->Multiply(z), y, {z->Multiply(z->Square())});
+    case IECCurve::COORD_JACOBIAN:
+        return NewPoint(curve, x, y, {z});
+    case IECCurve::COORD_JACOBIAN_MODIFIED:
+        return NewPoint(curve, x, y, {z, w});
+    default:
+        throw EInvalidOperationCryptoException("UnSupported Coordinate System");
+    }
+}
+
+} // namespace qn
