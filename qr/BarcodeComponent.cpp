@@ -256,7 +256,7 @@ int GenerateQRCode(TBarcodeComponent& component) {
     if (!encoder.Encode(text))
         component.BarcodeRaise(TEBarcodeExceptionCode::erErrorInBarCode);
     TQRParams& qr = component.Params().QRCode();
-    qr.SetUsedEncoding(encoder.FUsedVersion, encoder.FUsedECC, encoder.fUsedMicroQR, encoder.FUsedMode);
+    qr.SetUsedEncoding(encoder.FUsedVersion, encoder.FUsedECC, encoder.FUsedMicroQR, encoder.FUsedMode);
     encoder.CreateMatrix(component.Pixels());
     qr.SetUsedMask(encoder.FUsedMask);
     return 1;

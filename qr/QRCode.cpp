@@ -136,7 +136,7 @@ std::string QRStructuredAppendHeader(int index, int count, int parity) {
 TQRCode::TQRCode(TBarcodeParams& params)
     : Params(&params), FMicroQR(params.QRCode().MicroQR()), FUsedVersion(params.QRCode().Version()),
       FUsedMode(params.QRCode().Mode()), FUsedECC(params.QRCode().EccLevel()),
-      FUsedMask(params.QRCode().Mask()), fUsedMicroQR(params.QRCode().MicroQR()),
+      FUsedMask(params.QRCode().Mask()), FUsedMicroQR(params.QRCode().MicroQR()),
       FNC1(params.GS1().FNC1Type()) {}
 
 void TQRCode::RaiseError(TEBarcodeExceptionCode code, int idx, const std::string& text) {

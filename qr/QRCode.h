@@ -41,18 +41,24 @@ class TQRCode {
     explicit TQRCode(TBarcodeParams& params);
 
     TBarcodeParams* Params; // not owned, never null
+
+    // The settings as the encoding uses them, and the values it settles on,
+    // which the component's QR path reads back.
     bool FMicroQR = false;
     int FUsedVersion = 0; // the version being tried, finally the version used
     TQrMode FUsedMode = TQrMode::QrAutomatic;
     TQrEccLevel FUsedECC = TQrEccLevel::QrEccLevelL;
     int FUsedMask = 0; // -1: choose the mask with the lowest penalty
-    bool fUsedMicroQR = false;
+    bool FUsedMicroQR = false;
     TFNC1Type FNC1 = TFNC1Type::fnc1None;
+
+    // The symbol's size in modules, set by CreateMatrix.
     int MatrixW = 0;
     int MatrixH = 0;
     // The final bit stream: data and error correction codewords, interleaved,
     // then the remainder bits.
     std::string EncodedData;
+    // The failure raised for a character outside a fixed mode.
     TErrRecord err;
 
     // Chooses the smallest version that holds the text (or takes the fixed one),
