@@ -48,6 +48,9 @@ constexpr int InitialPaintBoxSide = 105;
 constexpr int WheelStep = 10;
 // The bare border around the page in the preview, where the scroll box shows.
 constexpr int PreviewMargin = 10;
+// The coins whose web sites the two web-site buttons open.
+constexpr int BitBtn2Coin = 0;
+constexpr int BitBtn3Coin = 1;
 
 // The caption field's pale yellow (red 255, green 255, blue 191).
 const QColor CaptionFieldColour(255, 255, 191);
@@ -151,8 +154,8 @@ void TMainForm::CreatePanel1(QWidget* panel) {
     ZoomEd->setRange(10, 1000);
     ZoomEd->setSingleStep(10);
     ZoomEd->setValue(100);
-    BitBtn2 = AddButton(panel, "BitBtn2", "Go to the Bitcoin Hollowmark website", QRect(8, 40, 225, 25));
-    BitBtn3 = AddButton(panel, "BitBtn3", "Go to the Hollowmark coin website", QRect(240, 40, 225, 25));
+    BitBtn2 = AddButton(panel, "BitBtn2", Coin(BitBtn2Coin).webSiteCaption, QRect(8, 40, 225, 25));
+    BitBtn3 = AddButton(panel, "BitBtn3", Coin(BitBtn3Coin).webSiteCaption, QRect(240, 40, 225, 25));
 }
 
 // The coin list, the wallet's read-only fields and the page caption.
@@ -483,11 +486,11 @@ void TMainForm::ScrollBox1MouseWheelUp() {
 }
 
 void TMainForm::BitBtn2Click() {
-    OpenWebSite(0);
+    OpenWebSite(BitBtn2Coin);
 }
 
 void TMainForm::BitBtn3Click() {
-    OpenWebSite(1);
+    OpenWebSite(BitBtn3Coin);
 }
 
 } // namespace qn

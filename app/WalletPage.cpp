@@ -11,9 +11,7 @@
 namespace qn {
 namespace {
 
-// Texts of the page; trailing blanks belong to them.
-constexpr std::u16string_view Titles[CoinCount] = {u"Bitcoin Hollowmark / XHOLM", u"Hollowmark Coin / HOLM",
-                                                   u"Bitcoin / BTC", u"Litecoin / LTC"};
+// Texts of the page besides the coin's title; trailing blanks belong to them.
 constexpr std::u16string_view AddressHeading = u"Your public address (to receive coins): ";
 constexpr std::u16string_view Key1Heading = u"Your private key 1 (to spend coins): ";
 constexpr std::u16string_view SingleKeyHeading = u"Your private key (to spend coins): ";
@@ -99,7 +97,8 @@ void TWalletPage::Draw(TCanvas& canvas, double zoom, double zoom2, int w, int h)
 // instructions. The blank lines between the parts are each taken in the font
 // that is current at that point, so they scale with it.
 int TWalletPage::Layout(bool dry) {
-    const bool twoKeys = Coin(FWallet.coin).carriesSecondKey;
+    const TCoin& coin = Coin(FWallet.coin);
+    const bool twoKeys = coin.carriesSecondKey;
     FDry = dry;
     FX = int(Round(MarginMm * FZoom));
     FY = FX;
@@ -108,7 +107,7 @@ int TWalletPage::Layout(bool dry) {
     Text(FCaption);
     Advance(2);
     SetFont(3);
-    Text(Titles[FWallet.coin]);
+    Text(coin.pageTitle);
     Advance(3);
     Section(AddressHeading, FWallet.address);
     Advance(1);
