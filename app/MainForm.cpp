@@ -38,7 +38,7 @@ namespace qn {
 
 namespace {
 
-// Window geometry in pixels, as designed at 96 pixels per inch.
+// Window geometry in pixels, laid out for a screen of 96 pixels per inch.
 constexpr int ClientWidth = 768;
 constexpr int ClientHeight = 533;
 constexpr int Panel1Height = 73;
@@ -84,8 +84,9 @@ TMainForm::TMainForm(TWalletGenerator generate, TErrorReporter reportError, QWid
         };
     setObjectName("MainForm");
     setWindowTitle(Caption);
-    // The design's Tahoma; where it is missing the font system substitutes.
-    // The fields show every character of a key as itself.
+    // Tahoma, the face of the page's texts (see RegisterTahomaFaces); where it
+    // is missing the font system substitutes. The fields show every character
+    // of a key as itself.
     setFont(WithoutShaping(QFont("Tahoma", 8)));
 
     auto* client = new QWidget(this);
@@ -198,9 +199,11 @@ void TMainForm::CreateScrollBox() {
     PaintBox1->installEventFilter(this);
 }
 
-// The QR code painter with its designed settings, set through its setters so
-// that their checks and notifications run. The text is a placeholder that the
-// page replaces before every symbol.
+// The QR code painter as the page needs it: QR codes at level M in the mode
+// and the smallest version that hold each text, mask 0, black on white, and an
+// error box in place of a symbol that cannot be made. Set through its setters
+// so that their checks and notifications run. The text is a placeholder that
+// the page replaces before every symbol.
 void TMainForm::CreateBarcodeComponent() {
     BarcodeComponent1 = std::make_unique<TBarcodeComponent>();
     TBarcodeComponent& barcode = *BarcodeComponent1;

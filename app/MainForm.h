@@ -114,7 +114,7 @@ class TMainForm : public QMainWindow {
     // Whether the current run of failing preview paints has been reported.
     bool FPreviewFailureReported = false;
 
-    // The QR code painter of the page, with its settings as designed.
+    // The QR code painter of the page, set up by CreateBarcodeComponent.
     std::unique_ptr<TBarcodeComponent> BarcodeComponent1;
     // The page's fonts 1 to 4, fixed in points so that the printed page does
     // not depend on the screen: Tahoma 14 bold, 9 bold, 12 bold and 8.

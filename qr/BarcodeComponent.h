@@ -68,7 +68,7 @@ class TBarcodeComponent {
 
     TBarcodeParams& Params() { return *FParams; }
     const TBarcodeParams& Params() const { return *FParams; }
-    // Copies the settings of params into the component's own.
+    // Copies the settings of params into the parameters this component owns.
     void SetParams(const TBarcodeParams& params);
     TEBarcodeException& ErrorInfo() { return *FErrorInfo; }
     const TEBarcodeException& ErrorInfo() const { return *FErrorInfo; }

@@ -5,11 +5,12 @@
 
 namespace qn {
 
-// The symbologies of the barcode component family, by their stored ordinal
-// values. The program paints QR codes only; the other named values exist
-// because the component's settings and messages refer to them, and any value
-// not named here is unsupported. Values above 54 are two-dimensional symbols,
-// painted from the module matrix.
+// The symbologies of the barcode component family, with fixed ordinal values:
+// a value with no name here is shown by its number in messages, and the values
+// above 54 are the two-dimensional symbols, painted from the module matrix.
+// The program paints QR codes only; the other named values exist because the
+// component's settings and messages refer to them, and any value not named
+// here is unsupported.
 enum class TBarcodeSymbology : int {
     bcNone = 0,
     bcEan13 = 2,
@@ -19,8 +20,9 @@ enum class TBarcodeSymbology : int {
     bcAztec = 57,
 };
 
-// The component's options, in their stored order. On the QR path only
-// boTransparent, boFlipVertical, boFlipHorizontal and boReflectanceReversal act.
+// The component's options; each one's ordinal is its bit in TBarcodeOptions.
+// On the QR path only boTransparent, boFlipVertical, boFlipHorizontal and
+// boReflectanceReversal act.
 enum class TBarcodeOption : int {
     boTransparent,
     boSecurity,

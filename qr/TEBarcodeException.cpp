@@ -23,7 +23,8 @@ struct TMessage {
 };
 
 // One message per error code, in the order of TEBarcodeExceptionCode. The texts
-// are the component's own, misspellings and odd blanks included.
+// are fixed strings, misspellings and odd blanks included: the error box shows
+// them and callers compare them letter for letter, so none is corrected here.
 constexpr std::array<TMessage, 31> Messages = {{
     {"O.K", TMessageArgs::None},
     {"%s is not supported.", TMessageArgs::ErrorChar},

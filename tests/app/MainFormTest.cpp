@@ -142,7 +142,7 @@ TEST_F(MainFormTest, PlacesEveryControlWithItsCaption) {
               Control<QScrollArea>(*form, "ScrollBox1")->viewport());
 }
 
-TEST_F(MainFormTest, ListsTheFourCoinsAndHoldsTheDesignedSettings) {
+TEST_F(MainFormTest, ListsTheFourCoinsAndStartsWithTheFieldsCaptionAndZoomSet) {
     auto form = MakeForm();
     auto* coins = Control<QComboBox>(*form, "CoinCombo");
     EXPECT_FALSE(coins->isEditable());
@@ -168,7 +168,7 @@ TEST_F(MainFormTest, ListsTheFourCoinsAndHoldsTheDesignedSettings) {
     EXPECT_EQ(zoom->value(), 1000);
 }
 
-TEST_F(MainFormTest, HoldsTheQRPainterAsDesigned) {
+TEST_F(MainFormTest, SetsUpTheQRPainterForLevelMAndMask0) {
     auto form = MakeForm();
     const TBarcodeComponent& barcode = form->Barcode();
     EXPECT_EQ(barcode.BarcodeSymbology(), TBarcodeSymbology::bcQRCode);

@@ -28,7 +28,7 @@ TEST(BarcodeError, FormatsEachMessageWithItsParameters) {
     outOfSet.Err = Code::erCharOutOfSet;
     outOfSet.Position = 3;
     outOfSet.Char = u'\u0100';
-    // how it is raised, the message (the component's own texts)
+    // how it is raised, the message (letter for letter, misspellings included)
     const struct {
         std::function<void()> raise;
         std::string message;
