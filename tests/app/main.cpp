@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include <QApplication>
 
 #include <cstring>
@@ -8,18 +6,18 @@
 
 #include "app/ProgramModules.h"
 #include "app/TahomaFaces.h"
+#include "tests/support/qt/QtTestMain.h"
 
-// The window tests need an application object. They run headless unless the
-// caller asks for another platform (also when CTest lists them).
+// The window tests run over the program's modules, with the widgets'
+// application object and the program's fonts. The same program is the child
+// of the print-copy test when started with its argument.
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    testing::InitGoogleTest(&argc, argv);
     auto modules = qn::ProgramModules();
     qn::TModuleScope scope(modules);
-    QApplication application(argc, argv);
-    qn::RegisterTahomaFaces(); // as the program does
-    if (argc > 1 && std::strcmp(argv[1], qn::PrintCopyChildArgument) == 0)
-        return qn::RunPrintCopyChild();
-    return RUN_ALL_TESTS();
+    return qn::test::RunQtTestProgram<QApplication>(argc, argv, [&argc, argv] {
+        qn::RegisterTahomaFaces(); // as the program does
+        if (argc > 1 && std::strcmp(argv[1], qn::PrintCopyChildArgument) == 0)
+            return qn::RunPrintCopyChild();
+        return RUN_ALL_TESTS();
+    });
 }
