@@ -7,17 +7,15 @@
 #include "app/Base58Alphabet.h"
 #include "core/encoding/Hex.h"
 #include "platform/Exceptions.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/ExceptionMessage.h"
 #include "tests/support/Python.h"
 
 namespace qn {
 namespace {
 
+using test::BytesOf;
 using test::MessageOf;
-
-TBytes BytesOf(const std::string& text) {
-    return TBytes(text.begin(), text.end());
-}
 
 // Values from the Bitcoin Base58 test vectors (base58_encode_decode.json)
 // and the single-digit edges of the alphabet.

@@ -10,6 +10,7 @@
 #include "app/WalletGeneration.h"
 #include "platform/Exceptions.h"
 #include "tests/app/ExampleWallets.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/ExceptionMessage.h"
 #include "tests/support/Python.h"
 #include "tests/support/ScriptedSecureRandom.h"
@@ -17,20 +18,8 @@
 namespace qn {
 namespace {
 
-TBytes FromHex(const std::string& hex) {
-    TBytes bytes;
-    for (std::size_t i = 0; i < hex.size(); i += 2)
-        bytes.push_back(std::uint8_t(std::stoul(hex.substr(i, 2), nullptr, 16)));
-    return bytes;
-}
-
-std::string ToHex(const TBytes& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (std::uint8_t b : bytes)
-        hex += {digits[b >> 4], digits[b & 15]};
-    return hex;
-}
+using test::BytesFromHex;
+using test::HexOf;
 
 // The compressed public key of a private key, from libsecp256k1 (an
 // implementation independent of ours).
@@ -43,7 +32,7 @@ TBytes ReferencePublicKey(const TBytes& privateKey) {
     if (valid)
         secp256k1_ec_pubkey_serialize(context, encoded.data(), &length, &point, SECP256K1_EC_COMPRESSED);
     secp256k1_context_destroy(context);
-    EXPECT_TRUE(valid) << "private key " << ToHex(privateKey);
+    EXPECT_TRUE(valid) << "private key " << HexOf(privateKey);
     return encoded;
 }
 
@@ -57,8 +46,8 @@ TWalletKeys KeysOf(const TBytes& d1, const TBytes& d2) {
 // arithmetic of its own, hashlib's SHA-256 and RIPEMD-160 and its own Base58.
 TEST(EncodeWalletTest, GivesTheKnownWalletsOfFixedScalars) {
     const TWalletKeys keys =
-        KeysOf(FromHex("18e14a7b6a307f426a94f8114701e7c8e774e7f9a47e2c2035db29a206321725"),
-               FromHex("0c28fca386c7a227600b2fe50b7cae11ec86d3bf1fbe471be89827e19d72aa1d"));
+        KeysOf(BytesFromHex("18e14a7b6a307f426a94f8114701e7c8e774e7f9a47e2c2035db29a206321725"),
+               BytesFromHex("0c28fca386c7a227600b2fe50b7cae11ec86d3bf1fbe471be89827e19d72aa1d"));
     const std::string bitcoinKey1 = "Kx45GeUBSMPReYQwgXiKhG9FzNXrnCeutJp4yjTd5kKxCitadm3C";
     const TWallet expected[] = {
         {0, "1WKZHjLWzH1sdEU64avdVg2khELgmQKj2fsNtZffNRTZj51TeoGwp4MJFbgEmGqGkgf6jPdj2eBERQx", bitcoinKey1,
@@ -163,8 +152,8 @@ TEST(EncodeWalletTest, EveryTextBelongsToItsKeysByAnIndependentCheck) {
                     b = std::uint8_t(random());
             const TWalletKeys keys = KeysOf(d1, d2);
             const TWallet wallet = EncodeWallet(coin, keys);
-            lines << coin << ' ' << ToHex(d1) << ' ' << ToHex(d2) << ' ' << ToHex(keys.publicKey1) << ' '
-                  << ToHex(keys.publicKey2) << ' ' << wallet.address << ' ' << wallet.key1 << ' '
+            lines << coin << ' ' << HexOf(d1) << ' ' << HexOf(d2) << ' ' << HexOf(keys.publicKey1) << ' '
+                  << HexOf(keys.publicKey2) << ' ' << wallet.address << ' ' << wallet.key1 << ' '
                   << (wallet.key2.empty() ? "-" : wallet.key2) << '\n';
         }
     }
@@ -197,8 +186,8 @@ TEST(EncodeWalletTest, RejectsKeysOfTheWrongForm) {
 // Signed forms of scalars outside [2^247, 2^255): 2^255 + 1 needs a zero sign
 // byte in front (33 bytes), 2^247 - 1 fits in 31 bytes.
 TEST(GenerateWalletTest, RedrawsBothPairsUntilBothScalarsTakeThirtyTwoBytes) {
-    const TBytes d1 = FromHex("18e14a7b6a307f426a94f8114701e7c8e774e7f9a47e2c2035db29a206321725");
-    const TBytes d2 = FromHex("0c28fca386c7a227600b2fe50b7cae11ec86d3bf1fbe471be89827e19d72aa1d");
+    const TBytes d1 = BytesFromHex("18e14a7b6a307f426a94f8114701e7c8e774e7f9a47e2c2035db29a206321725");
+    const TBytes d2 = BytesFromHex("0c28fca386c7a227600b2fe50b7cae11ec86d3bf1fbe471be89827e19d72aa1d");
     TBytes aboveRange(33, 0x00);
     aboveRange[1] = 0x80;
     aboveRange.back() = 0x01;
@@ -221,8 +210,8 @@ TEST(GenerateWalletTest, RedrawsBothPairsUntilBothScalarsTakeThirtyTwoBytes) {
 // The whole chain from the random source: each 32-byte block the key-pair
 // generator draws becomes a private scalar.
 TEST(GenerateWalletTest, ScriptedDrawsGiveTheKnownWallets) {
-    const TBytes d1 = FromHex("18e14a7b6a307f426a94f8114701e7c8e774e7f9a47e2c2035db29a206321725");
-    const TBytes d2 = FromHex("0c28fca386c7a227600b2fe50b7cae11ec86d3bf1fbe471be89827e19d72aa1d");
+    const TBytes d1 = BytesFromHex("18e14a7b6a307f426a94f8114701e7c8e774e7f9a47e2c2035db29a206321725");
+    const TBytes d2 = BytesFromHex("0c28fca386c7a227600b2fe50b7cae11ec86d3bf1fbe471be89827e19d72aa1d");
     for (const TWallet& expected : test::ExampleWallets) {
         const auto random = std::make_shared<test::TScriptedSecureRandom>(std::vector<TBytes>{d1, d2});
         EXPECT_EQ(GenerateWallet(expected.coin, random), expected) << "coin " << expected.coin;
@@ -235,8 +224,8 @@ TEST(GenerateWalletTest, ScriptedDrawsGiveTheKnownWallets) {
 // bytes). The key-pair generator accepts both; the wallet draws both pairs
 // again.
 TEST(GenerateWalletTest, ScalarsOutsideThirtyTwoSignedBytesAreDrawnAgain) {
-    const TBytes d1 = FromHex("18e14a7b6a307f426a94f8114701e7c8e774e7f9a47e2c2035db29a206321725");
-    const TBytes d2 = FromHex("0c28fca386c7a227600b2fe50b7cae11ec86d3bf1fbe471be89827e19d72aa1d");
+    const TBytes d1 = BytesFromHex("18e14a7b6a307f426a94f8114701e7c8e774e7f9a47e2c2035db29a206321725");
+    const TBytes d2 = BytesFromHex("0c28fca386c7a227600b2fe50b7cae11ec86d3bf1fbe471be89827e19d72aa1d");
     TBytes wide(32, 0x55), narrow(32, 0x55);
     wide[0] = 0x85;
     narrow[0] = 0x00;
@@ -267,9 +256,9 @@ TEST(GenerateWalletTest, FreshWalletsOfEveryCoinBelongToTheirKeys) {
 // constant random source would) makes the generation give up instead of
 // looping; a fitting last attempt is still taken.
 TEST(GenerateWalletTest, GivesUpOnASourceThatNeverFits) {
-    const TBytes d1 = FromHex("18e14a7b6a307f426a94f8114701e7c8e774e7f9a47e2c2035db29a206321725");
-    const TBytes d2 = FromHex("0c28fca386c7a227600b2fe50b7cae11ec86d3bf1fbe471be89827e19d72aa1d");
-    const TBytes wide = FromHex("00aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa");
+    const TBytes d1 = BytesFromHex("18e14a7b6a307f426a94f8114701e7c8e774e7f9a47e2c2035db29a206321725");
+    const TBytes d2 = BytesFromHex("0c28fca386c7a227600b2fe50b7cae11ec86d3bf1fbe471be89827e19d72aa1d");
+    const TBytes wide = BytesFromHex("00aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa");
     const TDrawnKeyPair tooLong{wide, ReferencePublicKey(TBytes(wide.begin() + 1, wide.end()))};
     const std::size_t draws = 2 * std::size_t(MaxKeyPairAttempts);
 

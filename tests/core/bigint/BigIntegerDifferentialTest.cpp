@@ -19,7 +19,7 @@
 namespace qn {
 namespace {
 
-using test::Hex;
+using test::HexOf;
 
 constexpr std::size_t CaseCount = 10000;
 
@@ -168,7 +168,7 @@ sys.stdout.write('\n'.join(out) + '\n')
 )PY";
 
 std::string Field(std::int32_t sign, const TBytes& bytes) {
-    return std::to_string(sign) + ":" + Hex(bytes);
+    return std::to_string(sign) + ":" + HexOf(bytes);
 }
 
 TBytes MagnitudeOfPowerOfTwo(int k, bool minusOne) {
@@ -274,7 +274,7 @@ template <typename F> std::string Guarded(F operation) {
 // "b" in front keeps an empty array a word of the output.
 std::string ByteField(const TBytes& bytes) {
     std::string field = "b";
-    field += Hex(bytes);
+    field += HexOf(bytes);
     return field;
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 using test::Big;
 using test::ExpectThrowsWithMessage;
-using test::Hex;
+using test::HexOf;
 
 // secp256k1's group order n (SEC 2, 2.4.1).
 const char* const OrderN = "fffffffffffffffffffffffffffffffebaaedce6af48a03bbfd25e8cd0364141";
@@ -39,7 +39,7 @@ TEST(BigInteger, SignedBytesTable) {
     };
     for (const auto& c : cases) {
         const TBigInteger value(c.bytes);
-        EXPECT_EQ(value.ToString(), c.expected) << "bytes " << Hex(c.bytes);
+        EXPECT_EQ(value.ToString(), c.expected) << "bytes " << HexOf(c.bytes);
         EXPECT_TRUE(value.GetIsInitialized());
     }
     EXPECT_EQ(TBigInteger(TBytes{0x00}).GetSignValue(), 0);
@@ -230,8 +230,8 @@ TEST(BigInteger, ByteArrayLengthsAndForms) {
         {"-4294967297", "feffffffff", "feffffffff"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Hex(Big(c.value).ToByteArray()), c.signedHex) << "value " << c.value;
-        EXPECT_EQ(Hex(Big(c.value).ToByteArrayUnsigned()), c.unsignedHex) << "value " << c.value;
+        EXPECT_EQ(HexOf(Big(c.value).ToByteArray()), c.signedHex) << "value " << c.value;
+        EXPECT_EQ(HexOf(Big(c.value).ToByteArrayUnsigned()), c.unsignedHex) << "value " << c.value;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "core/bigint/BigInteger.h"
 #include "platform/Exceptions.h"
 #include "platform/Types.h"
+#include "tests/support/Bytes.h"
 
 namespace qn::test {
 
@@ -37,16 +38,6 @@ class TRandomSourceScope {
   private:
     IRandomPtr FSaved;
 };
-
-inline std::string Hex(const TBytes& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (auto b : bytes) {
-        text += digits[b >> 4];
-        text += digits[b & 15];
-    }
-    return text;
-}
 
 // Expects action to raise exactly the exception class E (not only a subclass of
 // its base) with the given message.

@@ -2,17 +2,14 @@
 
 #include <string>
 
-#include "core/hash/HashFactory.h"
 #include "core/encoding/Hex.h"
+#include "core/hash/HashFactory.h"
 #include "platform/Types.h"
+#include "tests/support/Bytes.h"
 
 namespace qn::test {
 
 using THashCreator = IHashPtr (*)();
-
-inline TBytes BytesOf(const std::string& text) {
-    return TBytes(text.begin(), text.end());
-}
 
 // The digest as lower-case hex, the way published vectors are written.
 inline std::string DigestHex(const IHashResultPtr& result) {

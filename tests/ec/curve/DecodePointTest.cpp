@@ -9,16 +9,10 @@
 #include "platform/Exceptions.h"
 #include "tests/ec/Secp256k1Reference.h"
 #include "tests/ec/TestCurves.h"
+#include "tests/support/Bytes.h"
 
 namespace qn::test {
 namespace {
-
-TBytes Bytes(const std::string& hex) {
-    TBytes bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return bytes;
-}
 
 // SEC 2: secp256k1's generator, its p, and -G's odd y.
 const std::string Gx = "79BE667EF9DCBBAC55A06295CE870B07029BFCDB2DCE28D959F2815B16F81798";
@@ -78,7 +72,7 @@ TEST(DecodePoint, AgreesWithLibsecp256k1AndNamesEveryRefusal) {
     const TSecp256k1Reference reference;
     for (const TDecodeCase& c : cases) {
         SCOPED_TRACE(c.name + ": " + c.hex);
-        const TBytes encoded = Bytes(c.hex);
+        const TBytes encoded = BytesFromHex(c.hex);
         std::optional<std::type_index> kind;
         std::string refusal;
         try {
@@ -103,15 +97,15 @@ TEST(DecodePoint, ResultsCarryTheirFormAndNormalZ) {
     const TCurveSpec& spec = TestCurve("secp256k1");
     const TFpCurvePtr curve = CreateCurve(spec);
     const IECPointPtr g = BasePoint(curve, spec);
-    const IECPointPtr uncompressed = curve->DecodePoint(Bytes("04" + Gx + Gy));
+    const IECPointPtr uncompressed = curve->DecodePoint(BytesFromHex("04" + Gx + Gy));
     EXPECT_TRUE(uncompressed->Equals(g));
     EXPECT_FALSE(uncompressed->GetIsCompressed());
     EXPECT_TRUE(uncompressed->IsNormalized());
-    EXPECT_TRUE(curve->DecodePoint(Bytes("06" + Gx + Gy))->Equals(g));
-    const IECPointPtr compressed = curve->DecodePoint(Bytes("02" + Gx));
+    EXPECT_TRUE(curve->DecodePoint(BytesFromHex("06" + Gx + Gy))->Equals(g));
+    const IECPointPtr compressed = curve->DecodePoint(BytesFromHex("02" + Gx));
     EXPECT_TRUE(compressed->GetIsCompressed());
     EXPECT_TRUE(compressed->Equals(g));
-    EXPECT_EQ(curve->DecodePoint(Bytes("00")), curve->GetInfinity());
+    EXPECT_EQ(curve->DecodePoint(BytesFromHex("00")), curve->GetInfinity());
 }
 
 // A compressed point whose order divides the cofactor decodes but is refused.
@@ -119,7 +113,8 @@ TEST(DecodePoint, CompressedPointMustPassTheCofactorTest) {
     const TCurveSpec& spec = TestCurve("small");
     const TFpCurvePtr curve = CreateCurve(spec);
     // (2796, 0): x = 0x0AEC in the field's two bytes.
-    ExpectMessage<EArgumentCryptoException>([&] { curve->DecodePoint(Bytes("020AEC")); }, "Invalid Point");
+    ExpectMessage<EArgumentCryptoException>([&] { curve->DecodePoint(BytesFromHex("020AEC")); },
+                                            "Invalid Point");
     const IECPointPtr g = BasePoint(curve, spec);
     EXPECT_TRUE(curve->DecodePoint(g->GetEncoded(true))->Equals(g));
     EXPECT_TRUE(curve->DecodePoint(g->Negate()->GetEncoded(true))->Equals(g->Negate()));
