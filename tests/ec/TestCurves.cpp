@@ -72,10 +72,6 @@ IECCurvePtr CreateGlvCurve() {
     return curve->Configure()->SetEndomorphism(glv)->CreateCurve();
 }
 
-TBigInteger Hex(const std::string& text) {
-    return TBigInteger(text, 16);
-}
-
 TFpCurvePtr CreateCurve(const TCurveSpec& spec) {
     return TFpCurve::Create(Hex(spec.p), Hex(spec.a), Hex(spec.b), Hex(spec.n), Hex(spec.h));
 }

@@ -8,6 +8,7 @@
 #include "core/bigint/BigInteger.h"
 #include "ec/curve/FpCurve.h"
 #include "ec/multiplier/GlvTypeBParameters.h"
+#include "tests/support/BigIntegers.h"
 
 namespace qn::test {
 
@@ -25,8 +26,6 @@ const TCurveSpec& TestCurve(const std::string& name);
 
 // The coordinate systems a prime-field curve computes in.
 const std::vector<std::int32_t>& FpCoordinateSystems();
-
-TBigInteger Hex(const std::string& text);
 
 // The curve as built (Jacobian-modified), or a configured clone in coord.
 TFpCurvePtr CreateCurve(const TCurveSpec& spec);

@@ -13,11 +13,8 @@ namespace {
 
 using test::Big;
 using test::ExpectThrowsWithMessage;
+using test::Hex;
 using test::PowerOfTwo;
-
-TBigInteger Hex(const char* text) {
-    return TBigInteger(text, 16);
-}
 
 // SEC 2, 2.4.1: secp256k1's field prime p and group order n.
 const char* const FieldP = "fffffffffffffffffffffffffffffffffffffffffffffffffffffffefffffc2f";

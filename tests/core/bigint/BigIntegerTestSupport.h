@@ -8,18 +8,10 @@
 #include "core/bigint/BigInteger.h"
 #include "platform/Exceptions.h"
 #include "platform/Types.h"
+#include "tests/support/BigIntegers.h"
 #include "tests/support/Bytes.h"
 
 namespace qn::test {
-
-// A value from decimal text.
-inline TBigInteger Big(const std::string& decimal) {
-    return TBigInteger(decimal);
-}
-
-inline TBigInteger PowerOfTwo(int k) {
-    return TBigInteger::One().ShiftLeft(k);
-}
 
 // Sets the class-wide random source for one scope and puts back what was there.
 class TRandomSourceScope {

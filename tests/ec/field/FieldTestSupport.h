@@ -9,16 +9,13 @@
 #include "core/bigint/BigInteger.h"
 #include "ec/field/FpFieldElement.h"
 #include "tests/ec/field/TestPrimes.h"
+#include "tests/support/BigIntegers.h"
 #include "tests/support/Python.h"
 
 namespace qn::test {
 
 inline TBigInteger PrimeValue(const TTestPrime& prime) {
     return TBigInteger(prime.hex, 16);
-}
-
-inline std::string HexOf(const TBigInteger& value) {
-    return value.ToString(16);
 }
 
 inline std::shared_ptr<TFpFieldElement> Element(const TBigInteger& q, const TBigInteger& x) {

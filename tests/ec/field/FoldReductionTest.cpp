@@ -7,10 +7,6 @@
 namespace qn::test {
 namespace {
 
-TBigInteger PowerOfTwo(std::int32_t bits) {
-    return TBigInteger::One().ShiftLeft(bits);
-}
-
 TEST(FoldReduction, ServesOnlyModuliJustBelowAPowerOfTwoOf64BitLimbs) {
     const TBigInteger secp256k1 =
         TBigInteger("FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFEFFFFFC2F", 16);
