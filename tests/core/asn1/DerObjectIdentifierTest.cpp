@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "core/encoding/ArrayUtils.h"
 #include "core/asn1/DerInteger.h"
 #include "core/asn1/DerObjectIdentifier.h"
+#include "core/encoding/ArrayUtils.h"
 #include "core/encoding/Hex.h"
 #include "platform/Exceptions.h"
+#include "tests/support/DerValues.h"
 #include "tests/support/ExceptionMessage.h"
 #include "tests/support/OpenSsl.h"
 
@@ -12,10 +13,7 @@ namespace qn {
 namespace {
 
 using test::MessageOf;
-
-IDerObjectIdentifierPtr Oid(const std::string& text) {
-    return std::make_shared<TDerObjectIdentifier>(text);
-}
+using test::Oid;
 
 TEST(DerObjectIdentifier, AcceptsValidTextAndRejectsTheRest) {
     for (const char* valid : {"0.0", "1.2", "2.999", "1.2.840.113549.2.5", "1.3.36.3.2.1", "0.39", "1.39",

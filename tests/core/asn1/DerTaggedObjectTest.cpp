@@ -9,27 +9,19 @@
 #include "core/asn1/DerTaggedObject.h"
 #include "core/encoding/Hex.h"
 #include "platform/Exceptions.h"
+#include "tests/support/DerValues.h"
 #include "tests/support/ExceptionMessage.h"
 
 namespace qn {
 namespace {
 
+using test::Integer;
 using test::MessageOf;
+using test::Octets;
+using test::Oid;
 
 IAsn1TaggedObjectPtr Tagged(bool isExplicit, std::int32_t tagNo, const IAsn1EncodablePtr& obj) {
     return std::make_shared<TDerTaggedObject>(isExplicit, tagNo, obj);
-}
-
-IAsn1EncodablePtr Octets(const char* hex) {
-    return std::make_shared<TDerOctetString>(THex::Decode(hex));
-}
-
-IAsn1EncodablePtr Integer(std::int32_t value) {
-    return std::make_shared<TDerInteger>(value);
-}
-
-IAsn1EncodablePtr Oid(const char* text) {
-    return std::make_shared<TDerObjectIdentifier>(text);
 }
 
 const std::string NoTaggedObject = " \"obj\" Can't be Nil";

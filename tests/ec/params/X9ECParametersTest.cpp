@@ -13,8 +13,9 @@
 #include "ec/params/X9ECPoint.h"
 #include "ec/params/X9FieldID.h"
 #include "platform/Exceptions.h"
-#include "tests/ec/field/FieldsOfKind.h"
 #include "tests/ec/TestCurves.h"
+#include "tests/ec/field/FieldsOfKind.h"
+#include "tests/support/DerValues.h"
 #include "tests/support/ExceptionMessage.h"
 #include "tests/support/OpenSsl.h"
 
@@ -195,14 +196,6 @@ IAsn1EncodablePtr Sequence(std::vector<IAsn1EncodablePtr> elements) {
     return std::make_shared<TDerSequence>(std::move(elements));
 }
 
-IAsn1EncodablePtr Integer(const char* hex) {
-    return std::make_shared<TDerInteger>(TBigInteger(hex, 16));
-}
-
-IAsn1EncodablePtr Octets(const std::string& hex) {
-    return std::make_shared<TDerOctetString>(THex::Decode(hex));
-}
-
 TEST(X9ECParameters, RefusesMalformedParameterSets) {
     const std::string p = "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFEFFFFFC2F";
     const IAsn1EncodablePtr a = Octets(std::string(64, '0'));
@@ -213,12 +206,12 @@ TEST(X9ECParameters, RefusesMalformedParameterSets) {
         IAsn1EncodablePtr replacement;
         std::string message;
     } cases[] = {
-        {"version 2", 0, Integer("2"), "Bad Version in X9ECParameters"},
+        {"version 2", 0, Integer(Hex("2")), "Bad Version in X9ECParameters"},
         {"version no integer", 0, Octets("01"), "Bad Version in X9ECParameters"},
         {"four elements", 99, nullptr, "X9ECParameters holds five or six elements"},
         {"field identifier of three elements", 1, Sequence({oid, oid, oid}),
          "A field identifier holds a field type and its parameters"},
-        {"unknown field type", 1, Sequence({oid, Integer(p.c_str())}), "Unknown field type of an X9 curve"},
+        {"unknown field type", 1, Sequence({oid, Integer(Hex(p))}), "Unknown field type of an X9 curve"},
         {"binary field", 1, std::make_shared<TX9FieldID>(283, 5, 7, 12),
          "Curves over characteristic-two fields are not supported"},
         {"even prime", 1, std::make_shared<TX9FieldID>(TBigInteger("FFFFFFFE", 16)),
@@ -231,7 +224,7 @@ TEST(X9ECParameters, RefusesMalformedParameterSets) {
         {"b equal to p", 2, Sequence({a, Octets(p)}), "Value Invalid in Fp Field Element, \" x \""},
         {"seed no bit string", 2, Sequence({a, Octets(std::string(63, '0') + "7"), a}),
          "Illegal Object in GetInstance: TDerOctetString"},
-        {"base point no octet string", 3, Integer("4"),
+        {"base point no octet string", 3, Integer(Hex("4")),
          "Illegal Object in GetInstance:  TDerInteger, \"obj\""},
         {"order no integer", 4, Octets("01"), "Illegal Object in GetInstance: TDerOctetString"},
     };
