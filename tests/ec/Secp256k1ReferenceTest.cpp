@@ -23,7 +23,7 @@ TEST(Secp256k1Reference, KnownMultiplesOfGMatchInEveryCoordinateSystem) {
                                            TBigInteger::One().ShiftLeft(52),
                                            n.Subtract(TBigInteger::One())};
     for (std::int32_t coord : FpCoordinateSystems()) {
-        const IECCurvePtr curve = CreateCurve(spec, coord);
+        const IECCurvePtr curve = CurveOf(spec, coord);
         const IECPointPtr g = BasePoint(curve, spec);
         for (const TBigInteger& k : scalars) {
             const std::string expected = reference.Compressed(reference.PublicKey(k));
@@ -52,7 +52,7 @@ TEST(Secp256k1Reference, RandomSumsAndProductsMatchInEveryCoordinateSystem) {
         return TBigInteger(1, bytes).Mod(n.Subtract(TBigInteger::One())).Add(TBigInteger::One());
     };
     for (std::int32_t coord : FpCoordinateSystems()) {
-        const IECCurvePtr curve = CreateCurve(spec, coord);
+        const IECCurvePtr curve = CurveOf(spec, coord);
         const IECPointPtr g = BasePoint(curve, spec);
         for (int i = 0; i < 8; ++i) {
             const TBigInteger k1 = randomScalar(), k2 = randomScalar();

@@ -67,17 +67,17 @@ IGlvTypeBParametersPtr Secp256k1GlvParameters() {
 }
 
 IECCurvePtr CreateGlvCurve() {
-    const TFpCurvePtr curve = CreateCurve(TestCurve("secp256k1"));
+    const TFpCurvePtr curve = CurveOf(TestCurve("secp256k1"));
     const auto glv = std::make_shared<TGlvTypeBEndomorphism>(curve, Secp256k1GlvParameters());
     return curve->Configure()->SetEndomorphism(glv)->CreateCurve();
 }
 
-TFpCurvePtr CreateCurve(const TCurveSpec& spec) {
+TFpCurvePtr CurveOf(const TCurveSpec& spec) {
     return TFpCurve::Create(Hex(spec.p), Hex(spec.a), Hex(spec.b), Hex(spec.n), Hex(spec.h));
 }
 
-IECCurvePtr CreateCurve(const TCurveSpec& spec, std::int32_t coord) {
-    return CreateCurve(spec)->Configure()->SetCoordinateSystem(coord)->CreateCurve();
+IECCurvePtr CurveOf(const TCurveSpec& spec, std::int32_t coord) {
+    return CurveOf(spec)->Configure()->SetCoordinateSystem(coord)->CreateCurve();
 }
 
 IECPointPtr BasePoint(const IECCurvePtr& curve, const TCurveSpec& spec) {

@@ -27,9 +27,10 @@ const TCurveSpec& TestCurve(const std::string& name);
 // The coordinate systems a prime-field curve computes in.
 const std::vector<std::int32_t>& FpCoordinateSystems();
 
-// The curve as built (Jacobian-modified), or a configured clone in coord.
-TFpCurvePtr CreateCurve(const TCurveSpec& spec);
-IECCurvePtr CreateCurve(const TCurveSpec& spec, std::int32_t coord);
+// The curve of a test curve as built (Jacobian-modified), or its clone
+// configured to compute in coord.
+TFpCurvePtr CurveOf(const TCurveSpec& spec);
+IECCurvePtr CurveOf(const TCurveSpec& spec, std::int32_t coord);
 IECPointPtr BasePoint(const IECCurvePtr& curve, const TCurveSpec& spec);
 
 // secp256k1's GLV constants (bits = 272).

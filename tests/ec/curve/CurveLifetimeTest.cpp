@@ -16,7 +16,7 @@ TEST(CurveLifetime, CurvesAndTheirPointsAreFreedTogether) {
     for (int i = 0; i < 50; ++i) {
         std::weak_ptr<IECCurve> watched;
         {
-            const TFpCurvePtr curve = CreateCurve(spec);
+            const TFpCurvePtr curve = CurveOf(spec);
             const IECCurvePtr clone =
                 curve->Configure()->SetCoordinateSystem(IECCurve::COORD_JACOBIAN)->CreateCurve();
             watched = clone;
@@ -33,7 +33,7 @@ TEST(CurveLifetime, PointThatOutlivesItsCurveRaises) {
     const TCurveSpec& spec = TestCurve("P-256");
     IECPointPtr orphan, orphanInfinity;
     {
-        const TFpCurvePtr curve = CreateCurve(spec);
+        const TFpCurvePtr curve = CurveOf(spec);
         orphan = BasePoint(curve, spec)->Twice();
         orphanInfinity = curve->GetInfinity();
     }

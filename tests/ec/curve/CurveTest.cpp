@@ -2,8 +2,8 @@
 // and configuration, point creation, equality and the precomputation store.
 #include <gtest/gtest.h>
 
-#include "ec/point/ECAlgorithms.h"
 #include "ec/field/FiniteFields.h"
+#include "ec/point/ECAlgorithms.h"
 #include "ec/point/FpPoint.h"
 #include "platform/Exceptions.h"
 #include "tests/ec/TestCurves.h"
@@ -28,7 +28,7 @@ TEST(FiniteFields, SharesTheFieldsOfTwoAndThreeOnly) {
 
 TEST(FpCurve, BuildsWithKnownOrCofactorOrWithout) {
     const TCurveSpec& spec = TestCurve("secp256k1");
-    const TFpCurvePtr curve = CreateCurve(spec);
+    const TFpCurvePtr curve = CurveOf(spec);
     EXPECT_EQ(curve->GetCoordinateSystem(), IECCurve::COORD_JACOBIAN_MODIFIED);
     EXPECT_EQ(curve->GetFieldSize(), 256);
     EXPECT_EQ(curve->GetQ().ToString(16), Hex(spec.p).ToString(16));
@@ -51,7 +51,7 @@ TEST(FpCurve, BuildsWithKnownOrCofactorOrWithout) {
 }
 
 TEST(FpCurve, ChecksFieldValues) {
-    const TFpCurvePtr curve = CreateCurve(TestCurve("small"));
+    const TFpCurvePtr curve = CurveOf(TestCurve("small"));
     EXPECT_TRUE(curve->IsValidFieldElement(TBigInteger::Zero()));
     EXPECT_TRUE(curve->IsValidFieldElement(TBigInteger::ValueOf(10006)));
     EXPECT_FALSE(curve->IsValidFieldElement(TBigInteger::ValueOf(10007)));
@@ -63,7 +63,7 @@ TEST(FpCurve, ChecksFieldValues) {
 }
 
 TEST(FpCurve, SupportsAffineHomogeneousJacobianAndModified) {
-    const TFpCurvePtr curve = CreateCurve(TestCurve("secp256k1"));
+    const TFpCurvePtr curve = CurveOf(TestCurve("secp256k1"));
     EXPECT_EQ(TECCurve::GetAllCoordinateSystems(), (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
     for (std::int32_t coord : TECCurve::GetAllCoordinateSystems()) {
         const bool supported = coord == 0 || coord == 1 || coord == 2 || coord == 4;
@@ -80,7 +80,7 @@ TEST(FpCurve, SupportsAffineHomogeneousJacobianAndModified) {
 
 TEST(FpCurve, ConfiguredCloneIsEqualButAnotherCurve) {
     const TCurveSpec& spec = TestCurve("P-256");
-    const TFpCurvePtr curve = CreateCurve(spec);
+    const TFpCurvePtr curve = CurveOf(spec);
     const IECCurvePtr clone =
         curve->Configure()->SetCoordinateSystem(IECCurve::COORD_JACOBIAN)->CreateCurve();
     EXPECT_NE(clone, curve);
@@ -91,8 +91,8 @@ TEST(FpCurve, ConfiguredCloneIsEqualButAnotherCurve) {
     // Computed once with python3 from P-256's p, a and b.
     EXPECT_EQ(curve->GetHashCode(), 1436251676);
     EXPECT_EQ(clone->GetHashCode(), 1436251676);
-    EXPECT_TRUE(curve->Equals(CreateCurve(spec)));
-    EXPECT_FALSE(curve->Equals(CreateCurve(TestCurve("brainpoolP256r1"))));
+    EXPECT_TRUE(curve->Equals(CurveOf(spec)));
+    EXPECT_FALSE(curve->Equals(CurveOf(TestCurve("brainpoolP256r1"))));
     EXPECT_FALSE(curve->Equals(nullptr));
 
     // Its points belong to it alone.
@@ -108,13 +108,13 @@ TEST(FpCurve, ConfiguredCloneIsEqualButAnotherCurve) {
 // and 16 bits; the values were computed once with python3 from the curves' p,
 // a and b.
 TEST(FpCurve, HashCombinesFieldAndCoefficients) {
-    EXPECT_EQ(CreateCurve(TestCurve("brainpoolP256r1"))->GetHashCode(), -2013562502);
-    EXPECT_EQ(CreateCurve(TestCurve("secp256k1"))->GetHashCode(), 394200);
+    EXPECT_EQ(CurveOf(TestCurve("brainpoolP256r1"))->GetHashCode(), -2013562502);
+    EXPECT_EQ(CurveOf(TestCurve("secp256k1"))->GetHashCode(), 394200);
 }
 
 TEST(FpCurve, CreatesPointsWithoutChecking) {
     const TCurveSpec& spec = TestCurve("secp256k1");
-    const TFpCurvePtr curve = CreateCurve(spec);
+    const TFpCurvePtr curve = CurveOf(spec);
     const IECPointPtr offCurve = curve->CreatePoint(TBigInteger::One(), TBigInteger::One(), true);
     EXPECT_TRUE(offCurve->GetIsCompressed());
     EXPECT_FALSE(offCurve->IsValid());
@@ -128,9 +128,9 @@ TEST(FpCurve, CreatesPointsWithoutChecking) {
 
 TEST(FpCurve, ImportsPointsOfOtherCurves) {
     const TCurveSpec& spec = TestCurve("secp256k1");
-    const TFpCurvePtr modified = CreateCurve(spec);
-    const IECCurvePtr jacobian = CreateCurve(spec, IECCurve::COORD_JACOBIAN);
-    const IECCurvePtr homogeneous = CreateCurve(spec, IECCurve::COORD_HOMOGENEOUS);
+    const TFpCurvePtr modified = CurveOf(spec);
+    const IECCurvePtr jacobian = CurveOf(spec, IECCurve::COORD_JACOBIAN);
+    const IECCurvePtr homogeneous = CurveOf(spec, IECCurve::COORD_HOMOGENEOUS);
     const IECPointPtr p = BasePoint(modified, spec)->Twice();
 
     EXPECT_EQ(modified->ImportPoint(p), p);
@@ -144,14 +144,14 @@ TEST(FpCurve, ImportsPointsOfOtherCurves) {
     const IECPointPtr viaAffine = homogeneous->ImportPoint(p);
     EXPECT_TRUE(viaAffine->IsNormalized());
     EXPECT_EQ(AffineText(viaAffine), AffineText(p));
-    EXPECT_THROW(CreateCurve(TestCurve("P-256"))->ImportPoint(p), EArgumentCryptoException);
+    EXPECT_THROW(CurveOf(TestCurve("P-256"))->ImportPoint(p), EArgumentCryptoException);
 }
 
 // The store adds a record under a name once and never replaces it; a point
 // gets its table with the first record.
 TEST(FpCurve, PrecomputationStoreKeepsTheFirstRecord) {
     const TCurveSpec& spec = TestCurve("secp256k1");
-    const TFpCurvePtr curve = CreateCurve(spec);
+    const TFpCurvePtr curve = CurveOf(spec);
     const IECPointPtr g = BasePoint(curve, spec);
     EXPECT_EQ(curve->GetPreCompInfo(g, "fixed_point"), nullptr);
     EXPECT_EQ(g->GetPreCompTable(), nullptr);

@@ -68,7 +68,7 @@ TEST(DecodePoint, AgreesWithLibsecp256k1AndNamesEveryRefusal) {
         {"infinity", "00", {}, "", TReferenceOpinion::None},
     };
     const TCurveSpec& spec = TestCurve("secp256k1");
-    const TFpCurvePtr curve = CreateCurve(spec);
+    const TFpCurvePtr curve = CurveOf(spec);
     const TSecp256k1Reference reference;
     for (const TDecodeCase& c : cases) {
         SCOPED_TRACE(c.name + ": " + c.hex);
@@ -95,7 +95,7 @@ TEST(DecodePoint, AgreesWithLibsecp256k1AndNamesEveryRefusal) {
 
 TEST(DecodePoint, ResultsCarryTheirFormAndNormalZ) {
     const TCurveSpec& spec = TestCurve("secp256k1");
-    const TFpCurvePtr curve = CreateCurve(spec);
+    const TFpCurvePtr curve = CurveOf(spec);
     const IECPointPtr g = BasePoint(curve, spec);
     const IECPointPtr uncompressed = curve->DecodePoint(BytesFromHex("04" + Gx + Gy));
     EXPECT_TRUE(uncompressed->Equals(g));
@@ -111,7 +111,7 @@ TEST(DecodePoint, ResultsCarryTheirFormAndNormalZ) {
 // A compressed point whose order divides the cofactor decodes but is refused.
 TEST(DecodePoint, CompressedPointMustPassTheCofactorTest) {
     const TCurveSpec& spec = TestCurve("small");
-    const TFpCurvePtr curve = CreateCurve(spec);
+    const TFpCurvePtr curve = CurveOf(spec);
     // (2796, 0): x = 0x0AEC in the field's two bytes.
     ExpectMessage<EArgumentCryptoException>([&] { curve->DecodePoint(BytesFromHex("020AEC")); },
                                             "Invalid Point");

@@ -8,12 +8,12 @@
 #include "core/asn1/DerObjectIdentifier.h"
 #include "core/encoding/Hex.h"
 #include "core/securerandom/SecureRandom.h"
-#include "ec/params/ECDomainParameters.h"
 #include "ec/keys/ECKeyGenerationParameters.h"
 #include "ec/keys/ECKeyPairGenerator.h"
 #include "ec/keys/ECKeyParameters.h"
 #include "ec/keys/ECPrivateKeyParameters.h"
 #include "ec/keys/ECPublicKeyParameters.h"
+#include "ec/params/ECDomainParameters.h"
 #include "ec/params/SecNamedCurves.h"
 #include "ec/params/SecObjectIdentifiers.h"
 #include "ec/params/X9ObjectIdentifiers.h"
@@ -28,7 +28,7 @@ namespace qn::test {
 namespace {
 
 IECDomainParametersPtr DomainOf(const TCurveSpec& spec) {
-    const IECCurvePtr curve = CreateCurve(spec);
+    const IECCurvePtr curve = CurveOf(spec);
     return std::make_shared<TECDomainParameters>(curve, BasePoint(curve, spec), Hex(spec.n), Hex(spec.h));
 }
 

@@ -4,10 +4,10 @@
 
 #include "core/securerandom/SecureRandom.h"
 #include "ec/keys/AsymmetricCipherKeyPair.h"
-#include "ec/params/ECDomainParameters.h"
 #include "ec/keys/ECKeyGenerationParameters.h"
 #include "ec/keys/ECPrivateKeyParameters.h"
 #include "ec/keys/ECPublicKeyParameters.h"
+#include "ec/params/ECDomainParameters.h"
 #include "platform/Exceptions.h"
 #include "tests/ec/Refusals.h"
 #include "tests/ec/TestCurves.h"
@@ -17,7 +17,7 @@ namespace {
 
 IECDomainParametersPtr DomainOf(const std::string& curveName) {
     const TCurveSpec& spec = TestCurve(curveName);
-    const IECCurvePtr curve = CreateCurve(spec);
+    const IECCurvePtr curve = CurveOf(spec);
     return std::make_shared<TECDomainParameters>(curve, BasePoint(curve, spec), Hex(spec.n), Hex(spec.h));
 }
 
@@ -26,7 +26,7 @@ const std::type_index Argument = typeid(EArgumentCryptoException);
 
 TEST(ECDomainParameters, KeepsGAffineAndItsOwnSeed) {
     const TCurveSpec& spec = TestCurve("secp256k1");
-    const IECCurvePtr curve = CreateCurve(spec);
+    const IECCurvePtr curve = CurveOf(spec);
     const IECPointPtr g = BasePoint(curve, spec);
     const IECPointPtr projective = g->Twice();
     ASSERT_FALSE(projective->IsNormalized()) << "the doubled point should carry a Z other than 1";
@@ -47,7 +47,7 @@ TEST(ECDomainParameters, KeepsGAffineAndItsOwnSeed) {
 
 TEST(ECDomainParameters, RefusesMissingPartsInArgumentOrder) {
     const TCurveSpec& spec = TestCurve("small");
-    const IECCurvePtr curve = CreateCurve(spec);
+    const IECCurvePtr curve = CurveOf(spec);
     const IECPointPtr g = BasePoint(curve, spec);
     const TBigInteger n = Hex(spec.n), none;
     ExpectRefusals({
@@ -63,7 +63,7 @@ TEST(ECDomainParameters, RefusesMissingPartsInArgumentOrder) {
 TEST(ECDomainParameters, EqualByCurveGAndNumbersButNotSeed) {
     const IECDomainParametersPtr a = DomainOf("secp256k1");
     const TCurveSpec& spec = TestCurve("secp256k1");
-    const IECCurvePtr curve = CreateCurve(spec);
+    const IECCurvePtr curve = CurveOf(spec);
     const auto sameButSeed = std::make_shared<TECDomainParameters>(curve, BasePoint(curve, spec), Hex(spec.n),
                                                                    Hex(spec.h), TBytes{7});
     const auto otherG = std::make_shared<TECDomainParameters>(curve, BasePoint(curve, spec)->Twice(),

@@ -4,10 +4,10 @@
 #include <random>
 #include <sstream>
 
-#include "ec/point/ECAlgorithms.h"
+#include "ec/field/InversionCounter.h"
 #include "ec/multiplier/FixedPointCombMultiplier.h"
 #include "ec/multiplier/FixedPointUtilities.h"
-#include "ec/field/InversionCounter.h"
+#include "ec/point/ECAlgorithms.h"
 #include "platform/Exceptions.h"
 #include "tests/ec/Secp256k1Reference.h"
 #include "tests/ec/TestCurves.h"
@@ -184,7 +184,7 @@ TEST(FixedPointComb, AgreesWithReferenceMultiplyOnEveryCurve) {
     std::mt19937_64 random(52);
     for (const TCurveSpec& spec : TestCurves()) {
         for (std::int32_t coord : FpCoordinateSystems()) {
-            const IECCurvePtr curve = CreateCurve(spec, coord);
+            const IECCurvePtr curve = CurveOf(spec, coord);
             const IECPointPtr g = BasePoint(curve, spec);
             const TBigInteger n = Hex(spec.n), one = TBigInteger::One();
             const TBigInteger longest = one.ShiftLeft(n.GetBitLength()).Subtract(one);

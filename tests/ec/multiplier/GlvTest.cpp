@@ -3,10 +3,10 @@
 
 #include <random>
 
-#include "ec/point/ECAlgorithms.h"
 #include "ec/multiplier/GlvMultiplier.h"
 #include "ec/multiplier/GlvTypeBEndomorphism.h"
 #include "ec/multiplier/WNafL2RMultiplier.h"
+#include "ec/point/ECAlgorithms.h"
 #include "platform/Exceptions.h"
 #include "tests/ec/Secp256k1Reference.h"
 #include "tests/ec/TestCurves.h"
@@ -81,7 +81,7 @@ TEST(GlvEndomorphism, MultiplyShiftRoundRoundsHalvesUpAndKeepsTheSign) {
 TEST(DefaultMultipliers, MatchLibsecp256k1) {
     const TCurveSpec& spec = TestCurve("secp256k1");
     const IECCurvePtr glvCurve = CreateGlvCurve();
-    const IECCurvePtr wnafCurve = CreateCurve(spec);
+    const IECCurvePtr wnafCurve = CurveOf(spec);
     ASSERT_TRUE(std::dynamic_pointer_cast<TGlvMultiplier>(glvCurve->GetMultiplier()));
     ASSERT_TRUE(std::dynamic_pointer_cast<TWNafL2RMultiplier>(wnafCurve->GetMultiplier()));
     const IECPointPtr glvG = BasePoint(glvCurve, spec), wnafG = BasePoint(wnafCurve, spec);
@@ -100,7 +100,7 @@ TEST(DefaultMultipliers, MatchReferenceMultiplyOnEveryCurve) {
     std::mt19937_64 random(5);
     for (const TCurveSpec& spec : TestCurves()) {
         for (std::int32_t coord : FpCoordinateSystems()) {
-            const IECCurvePtr curve = CreateCurve(spec, coord);
+            const IECCurvePtr curve = CurveOf(spec, coord);
             const IECPointPtr g = BasePoint(curve, spec);
             const TBigInteger n = Hex(spec.n);
             for (const TBigInteger& k : {RandomScalar(random, n), RandomScalar(random, n).Negate(), n,

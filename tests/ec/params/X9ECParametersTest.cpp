@@ -27,7 +27,7 @@ const std::string Secp256k1G = "04"
                                "483ADA7726A3C4655DA4FBFC0E1108A8FD17B448A68554199C47D08FFB10D4B8";
 
 TEST(X9ECPoint, TellsCompressedEncodingsByTheirFirstByte) {
-    const IECCurvePtr curve = CreateCurve(TestCurve("secp256k1"));
+    const IECCurvePtr curve = CurveOf(TestCurve("secp256k1"));
     const struct {
         std::string encoding;
         bool compressed;

@@ -3,10 +3,10 @@
 // and none in the projective systems.
 #include <gtest/gtest.h>
 
-#include "ec/point/ECAlgorithms.h"
 #include "ec/curve/FpCurve.h"
-#include "ec/point/FpPoint.h"
 #include "ec/field/InversionCounter.h"
+#include "ec/point/ECAlgorithms.h"
+#include "ec/point/FpPoint.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
 #include "tests/ec/TestCurves.h"
@@ -29,7 +29,7 @@ TEST(CompositePoint, EqualsPlainCompositionsWithOneAffineInversion) {
     for (const char* name : {"secp256k1", "brainpoolP256r1", "small-negative-a"}) {
         const TCurveSpec& spec = TestCurve(name);
         for (std::int32_t coord : FpCoordinateSystems()) {
-            const IECCurvePtr curve = CreateCurve(spec, coord);
+            const IECCurvePtr curve = CurveOf(spec, coord);
             const IECPointPtr g = BasePoint(curve, spec);
             // Operands with Z = 1 and with Z != 1.
             for (const IECPointPtr& p : {g, g->Twice()->Add(g)}) {
@@ -71,7 +71,7 @@ TEST(CompositePoint, EqualsPlainCompositionsWithOneAffineInversion) {
 // 2P + 2P and 2P - 2P to the general one.
 TEST(CompositePoint, LimbArithmeticOnBothKindsOfA) {
     const TBigInteger p = Hex(TestCurve("secp256k1").p);
-    const std::vector<TFpCurvePtr> bases{CreateCurve(TestCurve("secp256k1")),
+    const std::vector<TFpCurvePtr> bases{CurveOf(TestCurve("secp256k1")),
                                          TFpCurve::Create(p, TBigInteger::Three(), TBigInteger::ValueOf(11))};
     for (const TFpCurvePtr& base : bases) {
         for (std::int32_t coord : FpCoordinateSystems()) {
@@ -107,7 +107,7 @@ TEST(CompositePoint, LimbArithmeticOnBothKindsOfA) {
 TEST(CompositePoint, SpecialOperands) {
     const TCurveSpec& spec = TestCurve("brainpoolP256r1");
     for (std::int32_t coord : FpCoordinateSystems()) {
-        const IECCurvePtr curve = CreateCurve(spec, coord);
+        const IECCurvePtr curve = CurveOf(spec, coord);
         const IECPointPtr p = BasePoint(curve, spec), infinity = curve->GetInfinity();
         EXPECT_TRUE(p->TwicePlus(p->Negate())->Equals(p)) << coord;
         EXPECT_TRUE(p->TwicePlus(p->Twice()->Negate())->GetIsInfinity()) << coord;
@@ -119,7 +119,7 @@ TEST(CompositePoint, SpecialOperands) {
         EXPECT_EQ(infinity->ThreeTimes(), infinity) << coord;
         ExpectMessage<EArgumentCryptoException>([&] { p->TimesPow2(-1); }, "Cannot be Negative, \"e\"");
     }
-    const IECCurvePtr affine = CreateCurve(spec, IECCurve::COORD_AFFINE);
+    const IECCurvePtr affine = CurveOf(spec, IECCurve::COORD_AFFINE);
     const IECPointPtr p = BasePoint(affine, spec);
     EXPECT_EQ(p->TwicePlus(p->Negate()), p) << "affine 2P - P is P itself";
 }
@@ -128,7 +128,7 @@ TEST(CompositePoint, SpecialOperands) {
 TEST(CompositePoint, PointOfOrderTwo) {
     const TCurveSpec& spec = TestCurve("small");
     for (std::int32_t coord : FpCoordinateSystems()) {
-        const IECCurvePtr curve = CreateCurve(spec, coord);
+        const IECCurvePtr curve = CurveOf(spec, coord);
         const IECPointPtr t = curve->CreatePoint(TBigInteger::ValueOf(2796), TBigInteger::Zero());
         const IECPointPtr g = BasePoint(curve, spec);
         EXPECT_EQ(Inversions([&] {

@@ -1,11 +1,11 @@
 // Batch inversion and the reference multiplication.
 #include <gtest/gtest.h>
 
-#include "ec/point/ECAlgorithms.h"
 #include "ec/field/InversionCounter.h"
+#include "ec/point/ECAlgorithms.h"
 #include "platform/Exceptions.h"
-#include "tests/ec/field/FieldsOfKind.h"
 #include "tests/ec/TestCurves.h"
+#include "tests/ec/field/FieldsOfKind.h"
 
 namespace qn::test {
 namespace {
@@ -21,7 +21,7 @@ std::vector<IECFieldElementPtr> Elements(const IECCurvePtr& curve, std::int32_t 
 }
 
 TEST(MontgomeryTrick, InvertsManyElementsWithOneInversion) {
-    const IECCurvePtr curve = CreateCurve(TestCurve("secp256k1"));
+    const IECCurvePtr curve = CurveOf(TestCurve("secp256k1"));
     const IECFieldElementPtr one = curve->FromBigInteger(TBigInteger::One());
     for (std::int32_t count : {1, 2, 100}) {
         const std::vector<IECFieldElementPtr> original = Elements(curve, count);
@@ -36,7 +36,7 @@ TEST(MontgomeryTrick, InvertsManyElementsWithOneInversion) {
 
 // With a scale s every element becomes 1/(z*s); entries outside the range stay.
 TEST(MontgomeryTrick, ScaledInverseOfARange) {
-    const IECCurvePtr curve = CreateCurve(TestCurve("brainpoolP256r1"));
+    const IECCurvePtr curve = CurveOf(TestCurve("brainpoolP256r1"));
     const IECFieldElementPtr one = curve->FromBigInteger(TBigInteger::One());
     const IECFieldElementPtr scale = curve->FromBigInteger(TBigInteger::ValueOf(12345));
     const std::vector<IECFieldElementPtr> original = Elements(curve, 10);
@@ -54,7 +54,7 @@ TEST(MontgomeryTrick, ScaledInverseOfARange) {
 
 TEST(ReferenceMultiply, HandlesZeroAndNegativeScalars) {
     const TCurveSpec& spec = TestCurve("small");
-    const IECCurvePtr curve = CreateCurve(spec);
+    const IECCurvePtr curve = CurveOf(spec);
     const IECPointPtr g = BasePoint(curve, spec);
     EXPECT_EQ(TECAlgorithms::ReferenceMultiply(g, TBigInteger::Zero()), curve->GetInfinity());
     EXPECT_EQ(TECAlgorithms::ReferenceMultiply(g, TBigInteger::One()), g);
@@ -65,7 +65,7 @@ TEST(ReferenceMultiply, HandlesZeroAndNegativeScalars) {
 
 TEST(NormalizeAll, NormalizesInPlaceWithOneInversion) {
     const TCurveSpec& spec = TestCurve("P-256");
-    const IECCurvePtr curve = CreateCurve(spec);
+    const IECCurvePtr curve = CurveOf(spec);
     const IECPointPtr g = BasePoint(curve, spec);
     std::vector<IECPointPtr> points{nullptr, curve->GetInfinity(), g};
     for (int i = 0; i < 100; ++i)
@@ -92,7 +92,7 @@ TEST(NormalizeAll, NormalizesInPlaceWithOneInversion) {
 // as x/iso^2), normalized or not; the point at infinity has no z and is skipped.
 TEST(NormalizeAll, ScalesByIsoAndSkipsInfinity) {
     const TCurveSpec& spec = TestCurve("brainpoolP256r1");
-    const IECCurvePtr curve = CreateCurve(spec, IECCurve::COORD_JACOBIAN);
+    const IECCurvePtr curve = CurveOf(spec, IECCurve::COORD_JACOBIAN);
     const IECPointPtr g = BasePoint(curve, spec);
     const IECFieldElementPtr iso = curve->FromBigInteger(TBigInteger::ValueOf(7));
     std::vector<IECPointPtr> points{g, curve->GetInfinity(), g->Twice()};
@@ -111,18 +111,18 @@ TEST(NormalizeAll, ScalesByIsoAndSkipsInfinity) {
 
 TEST(NormalizeAll, RefusesBadArrays) {
     const TCurveSpec& spec = TestCurve("secp256k1");
-    const IECCurvePtr curve = CreateCurve(spec);
+    const IECCurvePtr curve = CurveOf(spec);
     std::vector<IECPointPtr> empty;
     ExpectMessage<EArgumentNilCryptoException>([&] { curve->NormalizeAll(empty); }, "points");
     std::vector<IECPointPtr> points{BasePoint(curve, spec)};
     ExpectMessage<EArgumentCryptoException>([&] { curve->NormalizeAll(points, 1, 1, nullptr); },
                                             "Invalid Range Specified\", \"points");
-    const IECCurvePtr other = CreateCurve(spec);
+    const IECCurvePtr other = CurveOf(spec);
     std::vector<IECPointPtr> foreign{BasePoint(other, spec)};
     ExpectMessage<EArgumentCryptoException>([&] { curve->NormalizeAll(foreign); },
                                             "Entries must be null or on this curve, \"points\"");
 
-    const IECCurvePtr affine = CreateCurve(spec, IECCurve::COORD_AFFINE);
+    const IECCurvePtr affine = CurveOf(spec, IECCurve::COORD_AFFINE);
     std::vector<IECPointPtr> affinePoints{BasePoint(affine, spec)};
     EXPECT_NO_THROW(affine->NormalizeAll(affinePoints));
     ExpectMessage<EArgumentCryptoException>(
@@ -131,7 +131,7 @@ TEST(NormalizeAll, RefusesBadArrays) {
 }
 
 TEST(FieldKind, TellsPrimeFieldsFromBinaryPolynomialFields) {
-    const IECCurvePtr secp256k1 = CreateCurve(TestCurve("secp256k1"));
+    const IECCurvePtr secp256k1 = CurveOf(TestCurve("secp256k1"));
     EXPECT_TRUE(TECAlgorithms::IsFpCurve(secp256k1));
     EXPECT_FALSE(TECAlgorithms::IsF2mCurve(secp256k1));
 

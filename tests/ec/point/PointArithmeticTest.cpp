@@ -79,7 +79,7 @@ TEST(PointArithmetic, AgreesWithPythonInEveryCoordinateSystem) {
         const auto expected = PythonResults(spec, pairs);
         ASSERT_EQ(expected.size(), pairs.size());
         for (std::int32_t coord : FpCoordinateSystems()) {
-            const IECCurvePtr curve = CreateCurve(spec, coord);
+            const IECCurvePtr curve = CurveOf(spec, coord);
             const IECPointPtr g = BasePoint(curve, spec);
             for (std::size_t i = 0; i < pairs.size(); ++i) {
                 const std::string where = Format("%s coord %d k1=%s k2=%s", spec.name, coord,
@@ -131,7 +131,7 @@ TEST(PointArithmetic, AddsOperandsWithEqualAndDifferentZ) {
         const auto expected = PythonResults(spec, pairs);
         for (std::int32_t coord :
              {IECCurve::COORD_HOMOGENEOUS, IECCurve::COORD_JACOBIAN, IECCurve::COORD_JACOBIAN_MODIFIED}) {
-            const IECCurvePtr curve = CreateCurve(spec, coord);
+            const IECCurvePtr curve = CurveOf(spec, coord);
             const IECPointPtr g = BasePoint(curve, spec);
             const IECFieldElementPtr z1 = curve->FromBigInteger(TBigInteger::ValueOf(5));
             const IECFieldElementPtr z2 = curve->FromBigInteger(TBigInteger::ValueOf(9));
@@ -154,7 +154,7 @@ TEST(PointArithmetic, AddsOperandsWithEqualAndDifferentZ) {
 // computed once with python3, including sums a + b that pass p.
 TEST(PointArithmetic, TwoProductFromSquaresIsTwiceTheProduct) {
     const TCurveSpec& spec = TestCurve("secp256k1");
-    const IECCurvePtr curve = CreateCurve(spec);
+    const IECCurvePtr curve = CurveOf(spec);
     const auto point = std::dynamic_pointer_cast<IFpPoint>(BasePoint(curve, spec));
     ASSERT_TRUE(point);
     const std::string pMinus1 = "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFEFFFFFC2E";

@@ -19,7 +19,7 @@ IECPointPtr Multiple(const IECCurvePtr& curve, const TCurveSpec& spec, std::int6
 TEST(Point, InfinityIsNormalValidAndEncodesAsOneZeroByte) {
     const TCurveSpec& spec = TestCurve("secp256k1");
     for (std::int32_t coord : FpCoordinateSystems()) {
-        const IECCurvePtr curve = CreateCurve(spec, coord);
+        const IECCurvePtr curve = CurveOf(spec, coord);
         const IECPointPtr infinity = curve->GetInfinity();
         EXPECT_TRUE(infinity->GetIsInfinity());
         EXPECT_TRUE(infinity->IsNormalized());
@@ -35,8 +35,7 @@ TEST(Point, InfinityIsNormalValidAndEncodesAsOneZeroByte) {
         EXPECT_EQ(g->Add(infinity), g);
         EXPECT_EQ(g->Subtract(infinity), g);
     }
-    const IECCurvePtr curve = CreateCurve(spec), equal = CreateCurve(spec),
-                      other = CreateCurve(TestCurve("P-256"));
+    const IECCurvePtr curve = CurveOf(spec), equal = CurveOf(spec), other = CurveOf(TestCurve("P-256"));
     const IECPointPtr infinity = curve->GetInfinity();
     EXPECT_TRUE(infinity->Equals(equal->GetInfinity())) << "infinity of an equal curve";
     EXPECT_TRUE(infinity->Equals(std::make_shared<TFpPoint>(nullptr, nullptr, nullptr))) << "of no curve";
@@ -48,7 +47,7 @@ TEST(Point, InfinityIsNormalValidAndEncodesAsOneZeroByte) {
 // (the curve makes it before its coordinate system is set); nothing may read
 // past its empty z-array.
 TEST(Point, ReadersOfInfinityWithoutZCoordinatesAreDefined) {
-    const IECCurvePtr curve = CreateCurve(TestCurve("brainpoolP256r1"));
+    const IECCurvePtr curve = CurveOf(TestCurve("brainpoolP256r1"));
     ASSERT_EQ(curve->GetCoordinateSystem(), IECCurve::COORD_JACOBIAN_MODIFIED);
     const IECPointPtr infinity = curve->GetInfinity();
     const auto fpInfinity = std::dynamic_pointer_cast<IFpPoint>(infinity);
@@ -70,7 +69,7 @@ TEST(Point, ReadersOfInfinityWithoutZCoordinatesAreDefined) {
 
 TEST(Point, NormalizeKeepsNormalPointsAndGivesNewOnesTheInitialZ) {
     const TCurveSpec& spec = TestCurve("brainpoolP256r1");
-    const IECCurvePtr curve = CreateCurve(spec);
+    const IECCurvePtr curve = CurveOf(spec);
     const IECPointPtr g = BasePoint(curve, spec);
     EXPECT_EQ(g->Normalize(), g);
 
@@ -84,7 +83,7 @@ TEST(Point, NormalizeKeepsNormalPointsAndGivesNewOnesTheInitialZ) {
     EXPECT_EQ(normal->GetZCoord(1), curve->GetA()) << "a normalized point's W is the curve's A itself";
     EXPECT_EQ(AffineText(normal), AffineText(Multiple(curve, spec, 2)));
 
-    const IECCurvePtr affine = CreateCurve(spec, IECCurve::COORD_AFFINE);
+    const IECCurvePtr affine = CurveOf(spec, IECCurve::COORD_AFFINE);
     ExpectMessage<EInvalidOperationCryptoException>(
         [&] { BasePoint(affine, spec)->Normalize(affine->FromBigInteger(TBigInteger::Two())); },
         "Not a Projective Coordinate System");
@@ -93,7 +92,7 @@ TEST(Point, NormalizeKeepsNormalPointsAndGivesNewOnesTheInitialZ) {
 TEST(Point, EqualAcrossRepresentationsWithEqualHashes) {
     const TCurveSpec& spec = TestCurve("P-256");
     for (std::int32_t coord : FpCoordinateSystems()) {
-        const IECCurvePtr curve = CreateCurve(spec, coord);
+        const IECCurvePtr curve = CurveOf(spec, coord);
         const IECPointPtr g = BasePoint(curve, spec);
         const IECPointPtr viaTwice = g->Twice()->Add(g); // 3G with some Z
         const IECPointPtr viaAdd = g->Add(g->Twice()->Normalize());
@@ -112,7 +111,7 @@ TEST(Point, EqualAcrossRepresentationsWithEqualHashes) {
         EXPECT_TRUE(detached->Equals(viaTwice)) << coord;
 
         // Points of an equal curve object compare by value.
-        const IECCurvePtr equal = CreateCurve(spec, coord), other = CreateCurve(TestCurve("brainpoolP256r1"));
+        const IECCurvePtr equal = CurveOf(spec, coord), other = CurveOf(TestCurve("brainpoolP256r1"));
         EXPECT_TRUE(viaTwice->Equals(Multiple(equal, spec, 3))) << coord;
         EXPECT_FALSE(viaTwice->Equals(Multiple(other, TestCurve("brainpoolP256r1"), 3))) << coord;
     }
@@ -120,7 +119,7 @@ TEST(Point, EqualAcrossRepresentationsWithEqualHashes) {
 
 TEST(Point, ZCoordinateAccessors) {
     const TCurveSpec& spec = TestCurve("secp256k1");
-    const IECCurvePtr jacobian = CreateCurve(spec, IECCurve::COORD_JACOBIAN);
+    const IECCurvePtr jacobian = CurveOf(spec, IECCurve::COORD_JACOBIAN);
     const IECPointPtr p = BasePoint(jacobian, spec)->Twice();
     EXPECT_EQ(p->GetZCoord(-1), nullptr);
     EXPECT_EQ(p->GetZCoord(1), nullptr);
@@ -131,13 +130,13 @@ TEST(Point, ZCoordinateAccessors) {
     copy[0] = jacobian->FromBigInteger(TBigInteger::Two());
     EXPECT_FALSE((*p->GetRawZCoords())[0]->Equals(copy[0])) << "changing the copy changed the point";
 
-    EXPECT_TRUE(BasePoint(CreateCurve(spec, IECCurve::COORD_AFFINE), spec)->GetZCoords().empty());
-    EXPECT_EQ(BasePoint(CreateCurve(spec, IECCurve::COORD_HOMOGENEOUS), spec)->GetZCoords().size(), 1u);
+    EXPECT_TRUE(BasePoint(CurveOf(spec, IECCurve::COORD_AFFINE), spec)->GetZCoords().empty());
+    EXPECT_EQ(BasePoint(CurveOf(spec, IECCurve::COORD_HOMOGENEOUS), spec)->GetZCoords().size(), 1u);
 }
 
 TEST(Point, AffineAccessorsRequireNormalForm) {
     const TCurveSpec& spec = TestCurve("secp256k1");
-    const IECCurvePtr curve = CreateCurve(spec);
+    const IECCurvePtr curve = CurveOf(spec);
     const IECPointPtr p = BasePoint(curve, spec)->Twice();
     for (const auto& read :
          std::vector<std::function<void()>>{[&] { p->GetAffineXCoord(); }, [&] { p->GetAffineYCoord(); },
@@ -149,7 +148,7 @@ TEST(Point, AffineAccessorsRequireNormalForm) {
 
 TEST(Point, EncodesCompressedAndUncompressed) {
     const TCurveSpec& spec = TestCurve("secp256k1");
-    const IECCurvePtr curve = CreateCurve(spec);
+    const IECCurvePtr curve = CurveOf(spec);
     const IECPointPtr g = BasePoint(curve, spec);
     const TBytes compressed = g->GetEncoded(true), uncompressed = g->GetEncoded(false);
     ASSERT_EQ(compressed.size(), 33u);
@@ -172,10 +171,10 @@ TEST(Point, EncodesCompressedAndUncompressed) {
 
 TEST(Point, TextShowsRawCoordinates) {
     const TCurveSpec& spec = TestCurve("small");
-    EXPECT_EQ(BasePoint(CreateCurve(spec, IECCurve::COORD_JACOBIAN), spec)->ToString(), "(158a,1856,1)");
-    EXPECT_EQ(BasePoint(CreateCurve(spec, IECCurve::COORD_AFFINE), spec)->ToString(), "(158a,1856)");
-    EXPECT_EQ(BasePoint(CreateCurve(spec), spec)->ToString(), "(158a,1856,1,2)");
-    const IECCurvePtr curve = CreateCurve(spec);
+    EXPECT_EQ(BasePoint(CurveOf(spec, IECCurve::COORD_JACOBIAN), spec)->ToString(), "(158a,1856,1)");
+    EXPECT_EQ(BasePoint(CurveOf(spec, IECCurve::COORD_AFFINE), spec)->ToString(), "(158a,1856)");
+    EXPECT_EQ(BasePoint(CurveOf(spec), spec)->ToString(), "(158a,1856,1,2)");
+    const IECCurvePtr curve = CurveOf(spec);
     const auto g = std::dynamic_pointer_cast<IFpPoint>(BasePoint(curve, spec));
     const std::string text = g->TwiceModified(false)->ToString();
     EXPECT_EQ(text.substr(text.size() - 5), ",Nil)") << text;
@@ -184,7 +183,7 @@ TEST(Point, TextShowsRawCoordinates) {
 TEST(Point, TimesPow2DoublesRepeatedly) {
     const TCurveSpec& spec = TestCurve("brainpoolP256r1");
     for (std::int32_t coord : FpCoordinateSystems()) {
-        const IECCurvePtr curve = CreateCurve(spec, coord);
+        const IECCurvePtr curve = CurveOf(spec, coord);
         const IECPointPtr g = BasePoint(curve, spec);
         EXPECT_EQ(g->TimesPow2(0), g);
         EXPECT_TRUE(g->TimesPow2(5)->Equals(Multiple(curve, spec, 32))) << coord;
@@ -197,7 +196,7 @@ TEST(Point, TimesPow2DoublesRepeatedly) {
 TEST(Point, CofactorTestRejectsPointOfOrderTwo) {
     const TCurveSpec& spec = TestCurve("small");
     for (std::int32_t coord : FpCoordinateSystems()) {
-        const IECCurvePtr curve = CreateCurve(spec, coord);
+        const IECCurvePtr curve = CurveOf(spec, coord);
         const IECPointPtr t = curve->CreatePoint(TBigInteger::ValueOf(2796), TBigInteger::Zero());
         EXPECT_TRUE(t->SatisfiesCurveEquation());
         EXPECT_FALSE(t->SatisfiesCofactor());
@@ -218,7 +217,7 @@ TEST(Point, CofactorTestRejectsPointOfOrderTwo) {
 TEST(Point, SumsWithItselfAndItsNegation) {
     const TCurveSpec& spec = TestCurve("small-negative-a");
     for (std::int32_t coord : FpCoordinateSystems()) {
-        const IECCurvePtr curve = CreateCurve(spec, coord);
+        const IECCurvePtr curve = CurveOf(spec, coord);
         const IECPointPtr p = Multiple(curve, spec, 5);
         const IECPointPtr pAgain = Multiple(curve, spec, 5);
         EXPECT_TRUE(p->Add(p)->Equals(p->Twice())) << coord;
@@ -236,7 +235,7 @@ TEST(Point, SumsWithItselfAndItsNegation) {
 
 TEST(Point, ModifiedWIsComputedOnFirstUseAndShared) {
     const TCurveSpec& spec = TestCurve("brainpoolP256r1");
-    const IECCurvePtr curve = CreateCurve(spec);
+    const IECCurvePtr curve = CurveOf(spec);
     const auto p = std::dynamic_pointer_cast<IFpPoint>(BasePoint(curve, spec)->Twice());
     const IFpPointPtr twice = p->TwiceModified(false);
     ASSERT_EQ(twice->GetRawZCoords()->size(), 2u);
@@ -253,7 +252,7 @@ TEST(Point, ModifiedWIsComputedOnFirstUseAndShared) {
 
 TEST(Point, ConstructorRefusesExactlyOneCoordinate) {
     const TCurveSpec& spec = TestCurve("secp256k1");
-    const IECCurvePtr curve = CreateCurve(spec);
+    const IECCurvePtr curve = CurveOf(spec);
     const IECFieldElementPtr one = curve->FromBigInteger(TBigInteger::One());
     ExpectMessage<EArgumentCryptoException>([&] { (void)TFpPoint(curve, one, nullptr); },
                                             "Exactly one of the Field Elements is Nil");
