@@ -4,22 +4,13 @@
 
 #include "qr/BarcodeComponent.h"
 #include "qr/EBarcodeException.h"
+#include "tests/support/ExceptionMessage.h"
 
 namespace qn {
 namespace {
 
 using Code = TEBarcodeExceptionCode;
-
-// Runs raise and returns the message it raised with; fails if nothing was raised.
-std::string MessageOf(const std::function<void()>& raise) {
-    try {
-        raise();
-    } catch (const EBarcodeException& e) {
-        return e.what();
-    }
-    ADD_FAILURE() << "nothing was raised";
-    return {};
-}
+using test::MessageOf;
 
 TEST(BarcodeError, FormatsEachMessageWithItsParameters) {
     TBarcodeComponent b;
@@ -50,7 +41,7 @@ TEST(BarcodeError, FormatsEachMessageWithItsParameters) {
         {[&] { b.BarcodeRaiseStr(Code::erNotSupported, "Micro QR", 0); }, "Micro QR is not supported."},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(MessageOf(c.raise), c.message);
+        EXPECT_EQ(MessageOf<EBarcodeException>(c.raise), c.message);
 }
 
 TEST(BarcodeError, KeepsTheLastFailureUntilInit) {

@@ -6,11 +6,15 @@
 #include "qr/EBarcodeException.h"
 #include "qr/QRBits.h"
 #include "qr/QRCode.h"
+#include "tests/qr/QrTestSupport.h"
+#include "tests/support/ExceptionMessage.h"
 
 namespace qn {
 namespace {
 
 using Code = TEBarcodeExceptionCode;
+using test::CodewordsOf;
+using test::MessageOf;
 
 // A component with QR settings and an encoder over them.
 struct TEncoderFixture {
@@ -30,25 +34,12 @@ struct TEncoderFixture {
         return encoder.EncodeData(text);
     }
 
-    // The message the encoding of text raises; fails when it raises nothing.
+    // The message the encoding of text raises.
     std::string Failure(const std::u16string& text) {
         TQRCode encoder(Barcode.Params());
-        try {
-            encoder.Encode(text);
-        } catch (const EBarcodeException& e) {
-            return e.what();
-        }
-        ADD_FAILURE() << "nothing was raised";
-        return {};
+        return MessageOf<EBarcodeException>([&] { encoder.Encode(text); });
     }
 };
-
-std::vector<int> Codewords(const std::string& bits) {
-    std::vector<int> codewords;
-    for (std::size_t i = 0; i + 8 <= bits.size(); i += 8)
-        codewords.push_back(BinToInt(bits, int(i) + 1, 8));
-    return codewords;
-}
 
 TEST(QRBits, ConvertBetweenNumbersAndBitStrings) {
     EXPECT_EQ(IntToBin(5, 4), "0101");
@@ -111,7 +102,7 @@ TEST(QREncoding, WalletTextsTakeTheSmallestVersionAtLevelM) {
 TEST(QREncoding, WritesTheStandardNumericExample) {
     // ISO/IEC 18004 annex I: "01234567" at 1-M.
     TEncoderFixture fixture;
-    EXPECT_EQ(Codewords(fixture.DataStream(u"01234567")),
+    EXPECT_EQ(CodewordsOf(fixture.DataStream(u"01234567")),
               (std::vector<int>{16, 32, 12, 86, 97, 128, 236, 17, 236, 17, 236, 17, 236, 17, 236, 17}));
 }
 

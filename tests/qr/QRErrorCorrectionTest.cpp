@@ -6,22 +6,18 @@
 #include "qr/QRCode.h"
 #include "qr/QRReedSolomon.h"
 #include "qr/QRTables.h"
+#include "tests/qr/QrTestSupport.h"
 
 namespace qn {
 namespace {
+
+using test::CodewordsOf;
 
 std::string BitsOf(const std::vector<int>& codewords) {
     std::string bits;
     for (int codeword : codewords)
         bits += ByteToBin(std::uint8_t(codeword));
     return bits;
-}
-
-std::vector<int> CodewordsOf(const std::string& bits) {
-    std::vector<int> codewords;
-    for (std::size_t i = 0; i + 8 <= bits.size(); i += 8)
-        codewords.push_back(BinToInt(bits, int(i) + 1, 8));
-    return codewords;
 }
 
 TEST(ReedSolomon, BuildsTheFieldFromPolynomial0x11D) {

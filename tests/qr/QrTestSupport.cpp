@@ -6,6 +6,7 @@
 
 #include "platform/qt/QtCanvas.h"
 #include "qr/BarcodeGeometry.h"
+#include "qr/QRBits.h"
 #include "qr/QRCode.h"
 
 namespace qn::test {
@@ -103,6 +104,13 @@ TReferenceSymbol ReferenceSymbol(TQrMode mode, TQrEccLevel level, const std::str
     }
     QRcode_free(code);
     return reference;
+}
+
+std::vector<int> CodewordsOf(const std::string& bits) {
+    std::vector<int> codewords;
+    for (std::size_t i = 0; i + 8 <= bits.size(); i += 8)
+        codewords.push_back(BinToInt(bits, int(i) + 1, 8));
+    return codewords;
 }
 
 std::string Latin1(const std::u16string& text) {

@@ -55,6 +55,9 @@ struct TReferenceSymbol {
 TReferenceSymbol ReferenceSymbol(TQrMode mode, TQrEccLevel level, const std::string& data, int version = 0,
                                  int eci = -1);
 
+// The codewords of a bit string, eight bits each; a last incomplete one is left out.
+std::vector<int> CodewordsOf(const std::string& bits);
+
 // Latin-1 bytes of a text whose characters are all below 256.
 std::string Latin1(const std::u16string& text);
 
