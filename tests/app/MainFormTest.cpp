@@ -25,9 +25,12 @@
 
 #include "app/MainForm.h"
 #include "platform/Exceptions.h"
+#include "tests/app/WindowControls.h"
 
 namespace qn {
 namespace {
+
+using test::Control;
 
 // Records every web address the window asks the desktop to open.
 class UrlRecorder : public QObject {
@@ -59,11 +62,6 @@ class MainFormTest : public testing::Test {
     std::unique_ptr<TMainForm> MakeForm() {
         return std::make_unique<TMainForm>([this](int coin) { return generator.Generate(coin); },
                                            [this](const QString& message) { errors.push_back(message); });
-    }
-    template <typename T> static T* Control(TMainForm& form, const char* name) {
-        T* control = form.findChild<T*>(name);
-        EXPECT_NE(control, nullptr) << name;
-        return control;
     }
     static std::vector<QString> Fields(TMainForm& form) {
         std::vector<QString> texts;

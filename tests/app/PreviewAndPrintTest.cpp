@@ -25,6 +25,7 @@
 #include "ExampleWallets.h"
 #include "app/MainForm.h"
 #include "platform/Exceptions.h"
+#include "tests/app/WindowControls.h"
 #include "tests/support/zbar/ZbarDecode.h"
 
 // Failing checks on Qt strings print them as text.
@@ -34,6 +35,8 @@ static void PrintTo(const QString& text, std::ostream* out) {
 
 namespace qn {
 namespace {
+
+using test::Control;
 
 std::multiset<std::string> StringsOf(const TWallet& wallet) {
     std::multiset<std::string> strings = {wallet.address, wallet.key1};
@@ -98,11 +101,6 @@ class PreviewAndPrintTest : public testing::Test {
             },
             [this](const QString& message) { errors.push_back(message); });
     }
-    template <typename T> static T* Control(TMainForm& form, const char* name) {
-        T* control = form.findChild<T*>(name);
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
     static QImage Preview(TMainForm& form) { return Control<QWidget>(form, "PaintBox1")->grab().toImage(); }
     static QSize PreviewSize(TMainForm& form) { return Control<QWidget>(form, "PaintBox1")->size(); }
     static QSize ExpectedPreviewSize(TMainForm& form) {
@@ -139,24 +137,24 @@ class PreviewAndPrintTest : public testing::Test {
     // The page of a one-page PDF as a picture, and its words.
     QImage Rasterised(const QString& pdf) {
         const QString picture = folder.filePath("page");
-        Run("pdftoppm", {"-r", "200", "-png", "-singlefile", pdf, picture});
+        RunForOutput("pdftoppm", {"-r", "200", "-png", "-singlefile", pdf, picture});
         const QImage page(picture + ".png");
         QFile::remove(picture + ".png");
         return page;
     }
-    static QStringList Words(const QString& pdf) {
-        return Run("pdftotext", {pdf, "-"}).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    static QStringList PdfWords(const QString& pdf) {
+        return RunForOutput("pdftotext", {pdf, "-"}).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
     }
     // Checks that the PDF is one page of the paper, titled "Paper wallet", whose
     // words hold each wallet string exactly once and no ligature, and whose QR
     // codes scan back to the wallet strings.
     void ExpectPrintedWallet(const QString& pdf, const TWallet& wallet, const char* paperPoints) {
-        const QString info = Run("pdfinfo", {pdf});
+        const QString info = RunForOutput("pdfinfo", {pdf});
         EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
         EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+Paper wallet\\n"))) << info.toStdString();
         EXPECT_TRUE(info.contains(QRegularExpression(QString("Page size:\\s+") + paperPoints + " pts")))
             << info.toStdString();
-        const QStringList words = Words(pdf);
+        const QStringList words = PdfWords(pdf);
         for (const std::string& text : StringsOf(wallet))
             EXPECT_EQ(words.count(QString::fromStdString(text)), 1)
                 << text << " in the words of coin " << wallet.coin << ":\n"
@@ -167,7 +165,8 @@ class PreviewAndPrintTest : public testing::Test {
                     << "ligature in " << word.toStdString();
         EXPECT_EQ(Decoded(Rasterised(pdf)), StringsOf(wallet)) << "coin " << wallet.coin;
     }
-    static QString Run(const QString& program, const QStringList& arguments) {
+    // Runs the program to its end and returns what it wrote on standard output.
+    static QString RunForOutput(const QString& program, const QStringList& arguments) {
         QProcess process;
         process.start(program, arguments);
         EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();

@@ -146,16 +146,17 @@ class PrintCopyTest : public testing::Test {
             ASSERT_TRUE(QDir(folder.path()).mkpath(sub));
         socket = folder.filePath("cups.sock");
         // Anyone on the private socket may do anything: only this test reaches it.
-        Write("cupsd.conf",
-              "Listen " + socket +
-                  "\nLogLevel warn\nBrowsing No\n<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
-                  "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n");
-        Write("cups-files.conf",
-              "ServerRoot " + folder.path() + "\nRequestRoot " + folder.filePath("spool") + "\nTempDir " +
-                  folder.filePath("spool/tmp") + "\nCacheDir " + folder.filePath("cache") + "\nStateDir " +
-                  folder.filePath("state") + "\nErrorLog " + folder.filePath("log/error_log") +
-                  "\nAccessLog " + folder.filePath("log/access_log") + "\nPageLog " +
-                  folder.filePath("log/page_log") + "\nFileDevice Yes\nUser lp\nGroup lp\n");
+        WriteFile("cupsd.conf",
+                  "Listen " + socket +
+                      "\nLogLevel warn\nBrowsing No\n<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
+                      "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n");
+        WriteFile("cups-files.conf",
+                  "ServerRoot " + folder.path() + "\nRequestRoot " + folder.filePath("spool") + "\nTempDir " +
+                      folder.filePath("spool/tmp") + "\nCacheDir " + folder.filePath("cache") +
+                      "\nStateDir " + folder.filePath("state") + "\nErrorLog " +
+                      folder.filePath("log/error_log") + "\nAccessLog " + folder.filePath("log/access_log") +
+                      "\nPageLog " + folder.filePath("log/page_log") +
+                      "\nFileDevice Yes\nUser lp\nGroup lp\n");
         server.start(Tool("cupsd"),
                      {"-f", "-c", folder.filePath("cupsd.conf"), "-s", folder.filePath("cups-files.conf")});
         ASSERT_TRUE(server.waitForStarted()) << "cupsd: " << server.errorString().toStdString();
@@ -177,7 +178,7 @@ class PrintCopyTest : public testing::Test {
             QDir(memory).removeRecursively();
     }
 
-    void Write(const char* name, const QString& text) {
+    void WriteFile(const char* name, const QString& text) {
         QFile file(folder.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text.toUtf8());

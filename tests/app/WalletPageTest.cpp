@@ -63,7 +63,7 @@ class WalletPageTest : public testing::Test {
     TBarcodeComponent barcode;
 };
 
-std::string Lines(const std::vector<std::string>& lines) {
+std::string IndentedLines(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines)
         text += "  " + line + "\n";
@@ -102,7 +102,7 @@ TEST_F(WalletPageTest, LaysOutTheTwoKeyPageAt96And600Dpi) {
         "text 57,1046 to decrypt the hollowmarks.",
         "text 57,1072 Test the wallet with small amounts first.",
     };
-    EXPECT_EQ(Outline(w, 96, 794, 1123), at96) << Lines(Outline(w, 96, 794, 1123));
+    EXPECT_EQ(Outline(w, 96, 794, 1123), at96) << IndentedLines(Outline(w, 96, 794, 1123));
 
     const std::vector<std::string> at600 = {
         "text 354,354 Paper wallet",
@@ -130,7 +130,7 @@ TEST_F(WalletPageTest, LaysOutTheTwoKeyPageAt96And600Dpi) {
         "text 354,6547 to decrypt the hollowmarks.",
         "text 354,6713 Test the wallet with small amounts first.",
     };
-    EXPECT_EQ(Outline(w, 600, 4960, 7016), at600) << Lines(Outline(w, 600, 4960, 7016));
+    EXPECT_EQ(Outline(w, 600, 4960, 7016), at600) << IndentedLines(Outline(w, 600, 4960, 7016));
 }
 
 TEST_F(WalletPageTest, LaysOutTheSingleKeyPageAt96And600Dpi) {
@@ -156,7 +156,7 @@ TEST_F(WalletPageTest, LaysOutTheSingleKeyPageAt96And600Dpi) {
         "text 57,835 into the Desktop wallet (under Help/Debug/Console) to spend your coins.",
         "text 57,861 Test the wallet with small amounts first.",
     };
-    EXPECT_EQ(Outline(w, 96, 794, 1123), at96) << Lines(Outline(w, 96, 794, 1123));
+    EXPECT_EQ(Outline(w, 96, 794, 1123), at96) << IndentedLines(Outline(w, 96, 794, 1123));
 
     const std::vector<std::string> at600 = {
         "text 354,354 Paper wallet",
@@ -179,7 +179,7 @@ TEST_F(WalletPageTest, LaysOutTheSingleKeyPageAt96And600Dpi) {
         "text 354,5226 into the Desktop wallet (under Help/Debug/Console) to spend your coins.",
         "text 354,5392 Test the wallet with small amounts first.",
     };
-    EXPECT_EQ(Outline(w, 600, 4960, 7016), at600) << Lines(Outline(w, 600, 4960, 7016));
+    EXPECT_EQ(Outline(w, 600, 4960, 7016), at600) << IndentedLines(Outline(w, 600, 4960, 7016));
 }
 
 // A printable height shorter than the page needs (Letter is 1056 pixels at
