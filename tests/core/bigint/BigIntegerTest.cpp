@@ -82,9 +82,9 @@ TEST(BigInteger, SignAndMagnitudeBytes) {
 }
 
 // Records every NextBytes call; fills with a fixed byte.
-class TScriptedRandom : public IRandom {
+class TFixedByteRandom : public IRandom {
   public:
-    explicit TScriptedRandom(std::uint8_t fill) : FFill(fill) {}
+    explicit TFixedByteRandom(std::uint8_t fill) : FFill(fill) {}
     void NextBytes(TBytes& buf) override {
         calls.push_back(buf.size());
         for (auto& b : buf) {
@@ -115,13 +115,13 @@ TEST(BigInteger, RandomConstructorDrawsOnceAndMasksTheFirstByte) {
         {256, {32}, "115792089237316195423570985008687907853269984665640564039457584007913129639935"},
     };
     for (const auto& c : cases) {
-        TScriptedRandom random(0xFF);
+        TFixedByteRandom random(0xFF);
         const TBigInteger value(c.bits, random);
         EXPECT_EQ(random.calls, c.calls) << "bits " << c.bits;
         EXPECT_EQ(value.ToString(), c.expected) << "bits " << c.bits;
         EXPECT_TRUE(value.GetIsInitialized());
     }
-    TScriptedRandom zeros(0x00);
+    TFixedByteRandom zeros(0x00);
     EXPECT_EQ(TBigInteger(256, zeros), TBigInteger::Zero());
     ExpectThrowsWithMessage<EArgumentCryptoException>([&] { TBigInteger(-1, zeros); },
                                                       "sizeInBits must be non-negative");
@@ -146,7 +146,7 @@ TEST(BigInteger, SecretWordsAreWipedWhenReleased) {
         {"assigned over", [](TBigInteger& value) { value = TBigInteger::One(); }},
     };
     for (const auto& [how, release] : releases) {
-        TScriptedRandom random(0xA5);
+        TFixedByteRandom random(0xA5);
         auto* drawn = new (storage.data()) TBigInteger(256, random);
         ASSERT_TRUE(drawn->IsSecret() && TBigInteger(*drawn).IsSecret()) << "copies stay secret";
         ASSERT_TRUE(wordsLeft());
@@ -164,7 +164,7 @@ TEST(BigInteger, SecretWordsAreWipedWhenReleased) {
 TEST(BigInteger, ArbitraryNeedsARandomSource) {
     const test::TRandomSourceScope source(nullptr);
     EXPECT_THROW(TBigInteger::Arbitrary(8), EInvalidOperationCryptoException);
-    auto scripted = std::make_shared<TScriptedRandom>(0xAB);
+    auto scripted = std::make_shared<TFixedByteRandom>(0xAB);
     TBigInteger::SetRandomSource(scripted);
     EXPECT_EQ(TBigInteger::Arbitrary(256).GetBitLength(), 256);
     EXPECT_EQ(TBigInteger::Arbitrary(0), TBigInteger::Zero());
