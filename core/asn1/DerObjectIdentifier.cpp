@@ -4,10 +4,10 @@
 #include <array>
 #include <cassert>
 
-#include "core/encoding/ArrayUtils.h"
 #include "core/asn1/Asn1OctetString.h"
-#include "core/encoding/Converters.h"
 #include "core/asn1/DerOutputStream.h"
+#include "core/encoding/ArrayUtils.h"
+#include "core/encoding/Converters.h"
 #include "core/encoding/Hex.h"
 #include "platform/CriticalSection.h"
 #include "platform/Exceptions.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/random/IRandom.h"
 #include "core/bigint/Magnitude.h"
+#include "core/random/IRandom.h"
 #include "platform/Types.h"
 
 namespace qn {
