@@ -274,9 +274,8 @@ void CheckStretch(const TBytes& bytes, std::int32_t offset, std::int32_t length)
 namespace {
 
 struct TClassValues {
-    std::array<TBigInteger, 17> small;
-    std::vector<std::vector<std::int32_t>> primeLists;
-    std::vector<std::int32_t> primeProducts;
+    std::vector<std::vector<std::int32_t>> FPrimeLists;
+    std::vector<std::int32_t> FPrimeProducts;
 };
 
 // The odd primes from 3 to 1289, grouped greedily so that the product of every
@@ -292,20 +291,20 @@ void BuildPrimeLists(TClassValues& values) {
     }
     std::int64_t product = 1;
     for (std::int32_t p : primes) {
-        if (values.primeLists.empty() || product * p >= (std::int64_t(1) << 31)) {
-            values.primeLists.emplace_back();
+        if (values.FPrimeLists.empty() || product * p >= (std::int64_t(1) << 31)) {
+            values.FPrimeLists.emplace_back();
             product = 1;
         }
-        values.primeLists.back().push_back(p);
+        values.FPrimeLists.back().push_back(p);
         product *= p;
     }
-    for (const auto& group : values.primeLists) {
+    for (const auto& group : values.FPrimeLists) {
         std::int32_t groupProduct = 1;
         for (std::int32_t p : group)
             groupProduct *= p;
-        values.primeProducts.push_back(groupProduct);
+        values.FPrimeProducts.push_back(groupProduct);
     }
-    assert(primes.size() == 208 && values.primeLists.size() == 64);
+    assert(primes.size() == 208 && values.FPrimeLists.size() == 64);
 }
 
 IRandomPtr& RandomSourceSlot() {
@@ -368,10 +367,10 @@ const TClassValues& ClassValues() {
 }
 
 const std::vector<std::vector<std::int32_t>>& TBigInteger::GetPrimeLists() {
-    return ClassValues().primeLists;
+    return ClassValues().FPrimeLists;
 }
 const std::vector<std::int32_t>& TBigInteger::GetPrimeProducts() {
-    return ClassValues().primeProducts;
+    return ClassValues().FPrimeProducts;
 }
 
 void TBigInteger::SetRandomSource(IRandomPtr source) {
@@ -407,8 +406,8 @@ TBigInteger::TBigInteger(std::int32_t sign, TMagnitude mag, bool checkMag) : FIs
         if (first != 0)
             mag = TMagnitude(mag.data() + first, mag.size() - first);
     }
-    FMagnitude = std::move(mag);
-    FSign = FMagnitude.empty() ? 0 : sign;
+    Fmagnitude = std::move(mag);
+    Fsign = Fmagnitude.empty() ? 0 : sign;
 }
 
 TBigInteger TBigInteger::FromMagnitude(TMagnitude magnitude) {
@@ -458,16 +457,16 @@ void TBigInteger::InitFromBytes(const TBytes& bytes, std::int32_t offset, std::i
     const std::uint8_t* stretch = bytes.data() + offset;
     FIsInitialized = true;
     if (std::int8_t(stretch[0]) >= 0) {
-        FMagnitude = MakeMagnitude(stretch, std::size_t(length));
-        FSign = FMagnitude.empty() ? 0 : 1;
+        Fmagnitude = MakeMagnitude(stretch, std::size_t(length));
+        Fsign = Fmagnitude.empty() ? 0 : 1;
         return;
     }
-    FSign = -1;
+    Fsign = -1;
     std::size_t first = 0;
     while (first < std::size_t(length) && stretch[first] == 0xFF)
         ++first;
     if (first == std::size_t(length)) {
-        FMagnitude = One().FMagnitude;
+        Fmagnitude = One().Fmagnitude;
         return;
     }
     // |x| = NOT(bytes) + 1 over the bytes after the leading 0xFF run.
@@ -481,7 +480,7 @@ void TBigInteger::InitFromBytes(const TBytes& bytes, std::int32_t offset, std::i
         ++inverse[i - 1];
     else
         inverse.insert(inverse.begin(), 1); // the carry passed the first byte: -(256^n)
-    FMagnitude = MakeMagnitude(inverse.data(), inverse.size());
+    Fmagnitude = MakeMagnitude(inverse.data(), inverse.size());
 }
 
 void TBigInteger::InitFromSignAndBytes(std::int32_t sign, const TBytes& bytes, std::int32_t offset,
@@ -492,8 +491,8 @@ void TBigInteger::InitFromSignAndBytes(std::int32_t sign, const TBytes& bytes, s
     FIsInitialized = true;
     if (sign == 0)
         return;
-    FMagnitude = MakeMagnitude(bytes.data() + offset, std::size_t(length));
-    FSign = FMagnitude.empty() ? 0 : sign;
+    Fmagnitude = MakeMagnitude(bytes.data() + offset, std::size_t(length));
+    Fsign = Fmagnitude.empty() ? 0 : sign;
 }
 
 TBigInteger::TBigInteger(std::int32_t sizeInBits, IRandom& random) {
@@ -510,8 +509,8 @@ TBigInteger::TBigInteger(std::int32_t sizeInBits, IRandom& random) {
         throw EInvalidOperationCryptoException("The random source changed the length of its buffer");
     }
     bytes[0] &= std::uint8_t(0xFF >> (8 * nBytes - std::size_t(sizeInBits)));
-    FMagnitude = MakeMagnitude(bytes.data(), nBytes, true);
-    FSign = FMagnitude.empty() ? 0 : 1;
+    Fmagnitude = MakeMagnitude(bytes.data(), nBytes, true);
+    Fsign = Fmagnitude.empty() ? 0 : 1;
     Wipe(bytes);
 }
 
@@ -519,10 +518,10 @@ TBigInteger::TBigInteger(std::int32_t bitLength, std::int32_t certainty, IRandom
     if (bitLength < 2)
         throw EArithmeticCryptoException("bitLength < 2");
     FIsInitialized = true;
-    FSign = 1;
+    Fsign = 1;
     FnBitLength = bitLength;
     if (bitLength == 2) {
-        FMagnitude = (random.Next(2) == 0 ? Two() : Three()).FMagnitude;
+        Fmagnitude = (random.Next(2) == 0 ? Two() : Three()).Fmagnitude;
         return;
     }
     MakeProbablePrime(bitLength, certainty, random);
@@ -539,30 +538,30 @@ TBigInteger TBigInteger::ProbablePrime(std::int32_t bitLength, IRandom& random) 
 // --- Comparison, hashing, bit queries ---------------------------------------
 
 std::int32_t TBigInteger::CompareTo(const TBigInteger& value) const {
-    if (FSign != value.FSign)
-        return FSign < value.FSign ? -1 : 1;
-    if (FSign == 0)
+    if (Fsign != value.Fsign)
+        return Fsign < value.Fsign ? -1 : 1;
+    if (Fsign == 0)
         return 0;
-    return FSign * CompareMagnitudes(0, FMagnitude.data(), FMagnitude.size(), 0, value.FMagnitude.data(),
-                                     value.FMagnitude.size());
+    return Fsign * CompareMagnitudes(0, Fmagnitude.data(), Fmagnitude.size(), 0, value.Fmagnitude.data(),
+                                     value.Fmagnitude.size());
 }
 
 bool TBigInteger::IsEqualMagnitude(const TBigInteger& x) const {
-    return FMagnitude == x.FMagnitude;
+    return Fmagnitude == x.Fmagnitude;
 }
 
 bool TBigInteger::Equals(const TBigInteger& other) const {
-    return FSign == other.FSign && IsEqualMagnitude(other);
+    return Fsign == other.Fsign && IsEqualMagnitude(other);
 }
 
 std::int32_t TBigInteger::GetHashCode() const {
-    const std::size_t n = FMagnitude.size();
+    const std::size_t n = Fmagnitude.size();
     TWord h = TWord(n);
     if (n > 0)
-        h ^= FMagnitude[0];
+        h ^= Fmagnitude[0];
     if (n > 1)
-        h ^= FMagnitude[n - 1];
-    return std::int32_t(FSign < 0 ? ~h : h);
+        h ^= Fmagnitude[n - 1];
+    return std::int32_t(Fsign < 0 ? ~h : h);
 }
 
 std::int32_t TBigInteger::BitLen(TWord w) {
@@ -592,17 +591,17 @@ std::int32_t TBigInteger::CalcBitLength(std::int32_t sign, std::size_t indx, con
 
 std::int32_t TBigInteger::GetBitLength() const {
     if (FnBitLength == -1)
-        FnBitLength = FSign == 0 ? 0 : CalcBitLength(FSign, 0, FMagnitude);
+        FnBitLength = Fsign == 0 ? 0 : CalcBitLength(Fsign, 0, Fmagnitude);
     return FnBitLength;
 }
 
 std::int32_t TBigInteger::GetBitCount() const {
     if (FnBits == -1) {
-        if (FSign < 0) {
+        if (Fsign < 0) {
             FnBits = Not().GetBitCount();
         } else {
             std::int32_t sum = 0;
-            for (TWord w : FMagnitude)
+            for (TWord w : Fmagnitude)
                 sum += BitCnt(w);
             FnBits = sum;
         }
@@ -611,37 +610,37 @@ std::int32_t TBigInteger::GetBitCount() const {
 }
 
 std::int32_t TBigInteger::GetLowestSetBitMaskFirst(TWord firstWordMask) const {
-    std::size_t w = FMagnitude.size() - 1;
-    TWord word = FMagnitude[w] & firstWordMask;
+    std::size_t w = Fmagnitude.size() - 1;
+    TWord word = Fmagnitude[w] & firstWordMask;
     std::int32_t offset = 0;
     while (word == 0) {
         assert(w > 0);
-        word = FMagnitude[--w];
+        word = Fmagnitude[--w];
         offset += 32;
     }
     return offset + std::countr_zero(word);
 }
 
 std::int32_t TBigInteger::GetLowestSetBit() const {
-    return FSign == 0 ? -1 : GetLowestSetBitMaskFirst(~TWord(0));
+    return Fsign == 0 ? -1 : GetLowestSetBitMaskFirst(~TWord(0));
 }
 
 bool TBigInteger::TestBit(std::int32_t n) const {
     if (n < 0)
         throw EArithmeticCryptoException("Bit Position must not be Negative");
-    if (FSign < 0)
+    if (Fsign < 0)
         return !Not().TestBit(n);
     const std::size_t wordNum = std::size_t(n) / 32;
-    if (wordNum >= FMagnitude.size())
+    if (wordNum >= Fmagnitude.size())
         return false;
-    return ((FMagnitude[FMagnitude.size() - 1 - wordNum] >> (n % 32)) & 1) != 0;
+    return ((Fmagnitude[Fmagnitude.size() - 1 - wordNum] >> (n % 32)) & 1) != 0;
 }
 
 std::int32_t TBigInteger::GetInt32Value() const {
-    if (FSign == 0)
+    if (Fsign == 0)
         return 0;
-    const TWord low = FMagnitude[FMagnitude.size() - 1];
-    return std::int32_t(FSign < 0 ? 0u - low : low);
+    const TWord low = Fmagnitude[Fmagnitude.size() - 1];
+    return std::int32_t(Fsign < 0 ? 0u - low : low);
 }
 
 // --- Bytes out ----------------------------------------------------------------
@@ -655,20 +654,20 @@ TBytes TBigInteger::ToByteArrayUnsigned() const {
 }
 
 TBytes TBigInteger::ToByteArrayInternal(bool isUnsigned) const {
-    if (FSign == 0)
+    if (Fsign == 0)
         return isUnsigned ? TBytes() : TBytes{0};
-    const std::int64_t nBits = (isUnsigned && FSign > 0) ? GetBitLength() : std::int64_t(GetBitLength()) + 1;
+    const std::int64_t nBits = (isUnsigned && Fsign > 0) ? GetBitLength() : std::int64_t(GetBitLength()) + 1;
     TBytes bytes(std::size_t((nBits + 7) / 8));
     std::size_t bytesIndex = bytes.size();
-    const std::size_t n = FMagnitude.size();
+    const std::size_t n = Fmagnitude.size();
     auto putWord = [&](TWord w) {
         for (int k = 0; k < 4; ++k, w >>= 8)
             bytes[--bytesIndex] = std::uint8_t(w);
     };
-    if (FSign > 0) {
+    if (Fsign > 0) {
         for (std::size_t i = n - 1; i > 0; --i)
-            putWord(FMagnitude[i]);
-        TWord last = FMagnitude[0];
+            putWord(Fmagnitude[i]);
+        TWord last = Fmagnitude[0];
         for (; last > 0xFF; last >>= 8)
             bytes[--bytesIndex] = std::uint8_t(last);
         bytes[--bytesIndex] = std::uint8_t(last);
@@ -677,14 +676,14 @@ TBytes TBigInteger::ToByteArrayInternal(bool isUnsigned) const {
     // Two's complement: invert and add one, word by word from the least significant.
     bool carry = true;
     for (std::size_t i = n - 1; i > 0; --i) {
-        TWord w = ~FMagnitude[i];
+        TWord w = ~Fmagnitude[i];
         if (carry) {
             ++w;
             carry = w == 0;
         }
         putWord(w);
     }
-    TWord last = FMagnitude[0];
+    TWord last = Fmagnitude[0];
     if (carry)
         --last;
     for (; last > 0xFF; last >>= 8)
@@ -698,22 +697,22 @@ TBytes TBigInteger::ToByteArrayInternal(bool isUnsigned) const {
 // --- Sign and single bits ---------------------------------------------------
 
 TBigInteger TBigInteger::Negate() const {
-    if (FSign == 0)
+    if (Fsign == 0)
         return *this;
-    return TBigInteger(-FSign, FMagnitude, false);
+    return TBigInteger(-Fsign, Fmagnitude, false);
 }
 
 TBigInteger TBigInteger::Abs() const {
-    return FSign < 0 ? Negate() : *this;
+    return Fsign < 0 ? Negate() : *this;
 }
 
 TBigInteger TBigInteger::Inc() const {
-    if (FSign == 0)
+    if (Fsign == 0)
         return One();
-    if (FSign > 0)
-        return AddMagnitudes(One().FMagnitude);
-    TMagnitude mag = FMagnitude;
-    SubtractInPlace(mag.data(), mag.size(), One().FMagnitude.data(), 1);
+    if (Fsign > 0)
+        return AddMagnitudes(One().Fmagnitude);
+    TMagnitude mag = Fmagnitude;
+    SubtractInPlace(mag.data(), mag.size(), One().Fmagnitude.data(), 1);
     return TBigInteger(-1, std::move(mag), true);
 }
 
@@ -722,15 +721,15 @@ TBigInteger TBigInteger::Not() const {
 }
 
 TBigInteger TBigInteger::FlipExistingBit(std::int32_t n) const {
-    TMagnitude mag = FMagnitude;
+    TMagnitude mag = Fmagnitude;
     mag[mag.size() - 1 - std::size_t(n) / 32] ^= TWord(1) << (n % 32);
-    return TBigInteger(FSign, std::move(mag), false);
+    return TBigInteger(Fsign, std::move(mag), false);
 }
 
 TBigInteger TBigInteger::FlipBit(std::int32_t n) const {
     if (n < 0)
         throw EArithmeticCryptoException("Bit Address less than Zero");
-    if (FSign > 0 && n < GetBitLength() - 1)
+    if (Fsign > 0 && n < GetBitLength() - 1)
         return FlipExistingBit(n);
     return Xor(One().ShiftLeft(n));
 }
@@ -740,7 +739,7 @@ TBigInteger TBigInteger::SetBit(std::int32_t n) const {
         throw EArithmeticCryptoException("Bit Address less than Zero");
     if (TestBit(n))
         return *this;
-    if (FSign > 0 && n < GetBitLength() - 1)
+    if (Fsign > 0 && n < GetBitLength() - 1)
         return FlipExistingBit(n);
     return Or(One().ShiftLeft(n));
 }
@@ -750,7 +749,7 @@ TBigInteger TBigInteger::ClearBit(std::int32_t n) const {
         throw EArithmeticCryptoException("Bit Address less than Zero");
     if (!TestBit(n))
         return *this;
-    if (FSign > 0 && n < GetBitLength() - 1)
+    if (Fsign > 0 && n < GetBitLength() - 1)
         return FlipExistingBit(n);
     return AndNot(One().ShiftLeft(n));
 }
@@ -758,9 +757,9 @@ TBigInteger TBigInteger::ClearBit(std::int32_t n) const {
 // --- Addition and subtraction -----------------------------------------------
 
 TBigInteger TBigInteger::AddMagnitudes(const TMagnitude& magToAdd) const {
-    const bool receiverIsBig = FMagnitude.size() >= magToAdd.size();
-    const TMagnitude& big = receiverIsBig ? FMagnitude : magToAdd;
-    const TMagnitude& small = receiverIsBig ? magToAdd : FMagnitude;
+    const bool receiverIsBig = Fmagnitude.size() >= magToAdd.size();
+    const TMagnitude& big = receiverIsBig ? Fmagnitude : magToAdd;
+    const TMagnitude& small = receiverIsBig ? magToAdd : Fmagnitude;
     // One word more, in front, so that a carry out of the top word has room.
     TMagnitude sum(big.size() + 1);
     std::copy_n(big.data(), big.size(), sum.data() + 1);
@@ -778,36 +777,36 @@ TBigInteger TBigInteger::AddMagnitudes(const TMagnitude& magToAdd) const {
         sum[i] = TWord(acc);
         acc >>= 32;
     }
-    return TBigInteger(FSign, std::move(sum), true);
+    return TBigInteger(Fsign, std::move(sum), true);
 }
 
 TBigInteger TBigInteger::Add(const TBigInteger& value) const {
-    if (FSign == 0)
+    if (Fsign == 0)
         return value;
-    if (FSign == value.FSign)
-        return AddMagnitudes(value.FMagnitude);
-    if (value.FSign == 0)
+    if (Fsign == value.Fsign)
+        return AddMagnitudes(value.Fmagnitude);
+    if (value.Fsign == 0)
         return *this;
-    if (value.FSign < 0)
+    if (value.Fsign < 0)
         return Subtract(value.Negate());
     return value.Subtract(Negate());
 }
 
 TBigInteger TBigInteger::Subtract(const TBigInteger& n) const {
-    if (n.FSign == 0)
+    if (n.Fsign == 0)
         return *this;
-    if (FSign == 0)
+    if (Fsign == 0)
         return n.Negate();
-    if (FSign != n.FSign)
+    if (Fsign != n.Fsign)
         return Add(n.Negate());
-    const int c = CompareSkippingZeros(FMagnitude, n.FMagnitude);
+    const int c = CompareSkippingZeros(Fmagnitude, n.Fmagnitude);
     if (c == 0)
         return Zero();
-    const TMagnitude& bigger = c < 0 ? n.FMagnitude : FMagnitude;
-    const TMagnitude& smaller = c < 0 ? FMagnitude : n.FMagnitude;
+    const TMagnitude& bigger = c < 0 ? n.Fmagnitude : Fmagnitude;
+    const TMagnitude& smaller = c < 0 ? Fmagnitude : n.Fmagnitude;
     TMagnitude difference = bigger;
     SubtractInPlace(difference.data(), difference.size(), smaller.data(), smaller.size());
-    return TBigInteger(FSign * c, std::move(difference), true);
+    return TBigInteger(Fsign * c, std::move(difference), true);
 }
 
 // --- Multiplication -----------------------------------------------------------
@@ -823,26 +822,26 @@ bool IsPositivePowerOfTwo(const TBigInteger& x) {
 TBigInteger TBigInteger::Multiply(const TBigInteger& val) const {
     if (Equals(val))
         return Square();
-    if ((FSign & val.FSign) == 0)
+    if ((Fsign & val.Fsign) == 0)
         return Zero();
     if (IsPositivePowerOfTwo(val))
         return ShiftLeft(val.GetBitLength() - 1);
     if (IsPositivePowerOfTwo(*this))
         return val.ShiftLeft(GetBitLength() - 1);
-    TMagnitude product(FMagnitude.size() + val.FMagnitude.size());
-    MultiplyMagnitudes(product.data(), product.size(), FMagnitude.data(), FMagnitude.size(),
-                       val.FMagnitude.data(), val.FMagnitude.size());
-    return TBigInteger(FSign == val.FSign ? 1 : -1, std::move(product), true);
+    TMagnitude product(Fmagnitude.size() + val.Fmagnitude.size());
+    MultiplyMagnitudes(product.data(), product.size(), Fmagnitude.data(), Fmagnitude.size(),
+                       val.Fmagnitude.data(), val.Fmagnitude.size());
+    return TBigInteger(Fsign == val.Fsign ? 1 : -1, std::move(product), true);
 }
 
 TBigInteger TBigInteger::Square() const {
-    if (FSign == 0)
+    if (Fsign == 0)
         return Zero();
     if (IsPositivePowerOfTwo(*this))
         return ShiftLeft(GetBitLength() - 1);
-    const std::size_t n = FMagnitude.size();
-    TMagnitude square(FMagnitude[0] >> 16 == 0 ? 2 * n - 1 : 2 * n);
-    SquareMagnitude(square.data(), square.size(), FMagnitude.data(), n);
+    const std::size_t n = Fmagnitude.size();
+    TMagnitude square(Fmagnitude[0] >> 16 == 0 ? 2 * n - 1 : 2 * n);
+    SquareMagnitude(square.data(), square.size(), Fmagnitude.data(), n);
     return TBigInteger(1, std::move(square), false);
 }
 
@@ -859,94 +858,94 @@ void CheckDivisor(const TBigInteger& divisor) {
 
 TBigInteger TBigInteger::LowBits(std::int32_t k) const {
     if (k < 1)
-        return TBigInteger(FSign, TMagnitude(), false);
-    const std::size_t w = std::min<std::size_t>((std::size_t(k) + 31) / 32, FMagnitude.size());
-    TMagnitude low(FMagnitude.data() + FMagnitude.size() - w, w);
+        return TBigInteger(Fsign, TMagnitude(), false);
+    const std::size_t w = std::min<std::size_t>((std::size_t(k) + 31) / 32, Fmagnitude.size());
+    TMagnitude low(Fmagnitude.data() + Fmagnitude.size() - w, w);
     if (32 * w > std::size_t(k))
         low[0] &= 0xFFFFFFFFu >> (32 * w - std::size_t(k));
-    return TBigInteger(FSign, std::move(low), true);
+    return TBigInteger(Fsign, std::move(low), true);
 }
 
 TBigInteger TBigInteger::Divide(const TBigInteger& val) const {
     CheckDivisor(val);
-    if (FSign == 0)
+    if (Fsign == 0)
         return Zero();
     if (IsPositivePowerOfTwo(val)) {
         const TBigInteger quotient = Abs().ShiftRight(val.GetBitLength() - 1);
-        return val.FSign == FSign ? quotient : quotient.Negate();
+        return val.Fsign == Fsign ? quotient : quotient.Negate();
     }
-    TMagnitude remainder = FMagnitude;
+    TMagnitude remainder = Fmagnitude;
     TMagnitude quotient(remainder.size());
-    DivideInPlace(remainder.data(), remainder.size(), val.FMagnitude.data(), val.FMagnitude.size(),
+    DivideInPlace(remainder.data(), remainder.size(), val.Fmagnitude.data(), val.Fmagnitude.size(),
                   quotient.data());
-    return TBigInteger(FSign * val.FSign, std::move(quotient), true);
+    return TBigInteger(Fsign * val.Fsign, std::move(quotient), true);
 }
 
 TBigInteger::TWord TBigInteger::RemainderInt32(TWord m) const {
     std::uint64_t acc = 0;
-    for (TWord w : FMagnitude)
+    for (TWord w : Fmagnitude)
         acc = ((acc << 32) | w) % m;
     return TWord(acc);
 }
 
 TBigInteger TBigInteger::Remainder(const TBigInteger& n) const {
     CheckDivisor(n);
-    if (FSign == 0)
+    if (Fsign == 0)
         return Zero();
-    if (n.FMagnitude.size() == 1 && std::int32_t(n.FMagnitude[0]) > 0) {
-        if (n.FMagnitude[0] == 1)
+    if (n.Fmagnitude.size() == 1 && std::int32_t(n.Fmagnitude[0]) > 0) {
+        if (n.Fmagnitude[0] == 1)
             return Zero();
-        const TWord r = RemainderInt32(n.FMagnitude[0]);
-        return r == 0 ? Zero() : TBigInteger(FSign, TMagnitude{r}, false);
+        const TWord r = RemainderInt32(n.Fmagnitude[0]);
+        return r == 0 ? Zero() : TBigInteger(Fsign, TMagnitude{r}, false);
     }
-    if (CompareSkippingZeros(FMagnitude, n.FMagnitude) < 0)
+    if (CompareSkippingZeros(Fmagnitude, n.Fmagnitude) < 0)
         return *this;
     if (IsPositivePowerOfTwo(n))
         return LowBits(n.GetBitLength() - 1);
-    TMagnitude remainder = FMagnitude;
-    DivideInPlace(remainder.data(), remainder.size(), n.FMagnitude.data(), n.FMagnitude.size(), nullptr);
-    return TBigInteger(FSign, std::move(remainder), true);
+    TMagnitude remainder = Fmagnitude;
+    DivideInPlace(remainder.data(), remainder.size(), n.Fmagnitude.data(), n.Fmagnitude.size(), nullptr);
+    return TBigInteger(Fsign, std::move(remainder), true);
 }
 
 std::array<TBigInteger, 2> TBigInteger::DivideAndRemainder(const TBigInteger& val) const {
     CheckDivisor(val);
-    if (FSign == 0)
+    if (Fsign == 0)
         return {Zero(), Zero()};
     if (IsPositivePowerOfTwo(val)) {
         const std::int32_t e = val.GetBitLength() - 1;
         const TBigInteger quotient = Abs().ShiftRight(e);
-        return {val.FSign == FSign ? quotient : quotient.Negate(), LowBits(e)};
+        return {val.Fsign == Fsign ? quotient : quotient.Negate(), LowBits(e)};
     }
-    TMagnitude remainder = FMagnitude;
+    TMagnitude remainder = Fmagnitude;
     TMagnitude quotient(remainder.size());
-    DivideInPlace(remainder.data(), remainder.size(), val.FMagnitude.data(), val.FMagnitude.size(),
+    DivideInPlace(remainder.data(), remainder.size(), val.Fmagnitude.data(), val.Fmagnitude.size(),
                   quotient.data());
-    return {TBigInteger(FSign * val.FSign, std::move(quotient), true),
-            TBigInteger(FSign, std::move(remainder), true)};
+    return {TBigInteger(Fsign * val.Fsign, std::move(quotient), true),
+            TBigInteger(Fsign, std::move(remainder), true)};
 }
 
 TBigInteger TBigInteger::Mod(const TBigInteger& m) const {
-    if (m.FSign < 1)
+    if (m.Fsign < 1)
         throw EArithmeticCryptoException("Modulus must be Positive");
     TBigInteger r = Remainder(m);
-    return r.FSign < 0 ? r.Add(m) : r;
+    return r.Fsign < 0 ? r.Add(m) : r;
 }
 
 // --- Shifts -------------------------------------------------------------------
 
 TBigInteger TBigInteger::ShiftLeft(std::int32_t n) const {
-    if (FSign == 0 || FMagnitude.empty())
+    if (Fsign == 0 || Fmagnitude.empty())
         return Zero();
     if (n == 0)
         return *this;
     if (n < 0) {
         // -(-2^31) does not fit: a right shift that far leaves 0 (or -1) anyway.
         if (n == INT32_MIN)
-            return FSign < 0 ? One().Negate() : Zero();
+            return Fsign < 0 ? One().Negate() : Zero();
         return ShiftRight(-n);
     }
-    TBigInteger result(FSign, ShiftLeftMagnitude(FMagnitude, n), true);
-    result.FnBits = GetBitCount() + (FSign < 0 ? n : 0);
+    TBigInteger result(Fsign, ShiftLeftMagnitude(Fmagnitude, n), true);
+    result.FnBits = GetBitCount() + (Fsign < 0 ? n : 0);
     if (FnBitLength != -1)
         result.FnBitLength = FnBitLength + n;
     return result;
@@ -961,23 +960,23 @@ TBigInteger TBigInteger::ShiftRight(std::int32_t n) const {
         return ShiftLeft(-n);
     }
     if (n >= GetBitLength())
-        return FSign < 0 ? One().Negate() : Zero();
-    const std::size_t magLen = FMagnitude.size();
-    const std::int64_t magBits = std::int64_t(32 * (magLen - 1)) + BitLen(FMagnitude[0]);
+        return Fsign < 0 ? One().Negate() : Zero();
+    const std::size_t magLen = Fmagnitude.size();
+    const std::int64_t magBits = std::int64_t(32 * (magLen - 1)) + BitLen(Fmagnitude[0]);
     TMagnitude result(std::size_t((magBits - n + 31) / 32));
     const std::size_t numInts = std::size_t(n) / 32;
     const unsigned numBits = unsigned(n % 32);
     if (numBits == 0) {
-        std::copy_n(FMagnitude.data(), result.size(), result.data());
+        std::copy_n(Fmagnitude.data(), result.size(), result.data());
     } else {
         std::ptrdiff_t magPos = std::ptrdiff_t(magLen - 1 - numInts);
         for (std::size_t i = result.size(); i-- > 0;) {
-            result[i] = FMagnitude[std::size_t(magPos)] >> numBits;
+            result[i] = Fmagnitude[std::size_t(magPos)] >> numBits;
             if (--magPos >= 0)
-                result[i] |= FMagnitude[std::size_t(magPos)] << (32 - numBits);
+                result[i] |= Fmagnitude[std::size_t(magPos)] << (32 - numBits);
         }
     }
-    return TBigInteger(FSign, std::move(result), false);
+    return TBigInteger(Fsign, std::move(result), false);
 }
 
 // --- Bitwise operations -------------------------------------------------------
@@ -991,9 +990,9 @@ enum TBitOp { OpAnd, OpOr, OpXor };
 // Bitwise on infinite two's complement forms: a negative operand enters as the
 // complement of |x| - 1, and a negative result leaves the same way.
 TBigInteger TBigInteger::Bitwise(const TBigInteger& value, int op) const {
-    const TMagnitude aMag = FSign > 0 ? FMagnitude : Add(One()).FMagnitude;
-    const TMagnitude bMag = value.FSign > 0 ? value.FMagnitude : value.Add(One()).FMagnitude;
-    const bool aNeg = FSign < 0, bNeg = value.FSign < 0;
+    const TMagnitude aMag = Fsign > 0 ? Fmagnitude : Add(One()).Fmagnitude;
+    const TMagnitude bMag = value.Fsign > 0 ? value.Fmagnitude : value.Add(One()).Fmagnitude;
+    const bool aNeg = Fsign < 0, bNeg = value.Fsign < 0;
     const bool resultNeg = op == OpAnd ? (aNeg && bNeg) : op == OpOr ? (aNeg || bNeg) : (aNeg != bNeg);
     TMagnitude result(std::max(aMag.size(), bMag.size()));
     for (std::size_t k = 0; k < result.size(); ++k) {
@@ -1011,23 +1010,23 @@ TBigInteger TBigInteger::Bitwise(const TBigInteger& value, int op) const {
 }
 
 TBigInteger TBigInteger::And(const TBigInteger& value) const {
-    if (FSign == 0 || value.FSign == 0)
+    if (Fsign == 0 || value.Fsign == 0)
         return Zero();
     return Bitwise(value, OpAnd);
 }
 
 TBigInteger TBigInteger::Or(const TBigInteger& value) const {
-    if (FSign == 0)
+    if (Fsign == 0)
         return value;
-    if (value.FSign == 0)
+    if (value.Fsign == 0)
         return *this;
     return Bitwise(value, OpOr);
 }
 
 TBigInteger TBigInteger::Xor(const TBigInteger& value) const {
-    if (FSign == 0)
+    if (Fsign == 0)
         return value;
-    if (value.FSign == 0)
+    if (value.Fsign == 0)
         return *this;
     return Bitwise(value, OpXor);
 }
@@ -1051,7 +1050,7 @@ TBigInteger TBigInteger::Pow(std::int32_t exp) const {
         throw EArithmeticCryptoException("Negative Exponent");
     if (exp == 0)
         return One();
-    if (FSign == 0)
+    if (Fsign == 0)
         return *this;
     if (IsPositivePowerOfTwo(*this)) {
         const std::int64_t p = std::int64_t(exp) * (GetBitLength() - 1);
@@ -1071,12 +1070,12 @@ TBigInteger TBigInteger::Pow(std::int32_t exp) const {
 }
 
 TBigInteger TBigInteger::Gcd(const TBigInteger& value) const {
-    if (value.FSign == 0)
+    if (value.Fsign == 0)
         return Abs();
-    if (FSign == 0)
+    if (Fsign == 0)
         return value.Abs();
     TBigInteger r = *this, u = value;
-    while (u.FSign != 0) {
+    while (u.Fsign != 0) {
         TBigInteger next = r.Mod(u);
         r = std::move(u);
         u = std::move(next);
@@ -1339,23 +1338,23 @@ std::int32_t TBigInteger::WindowExtraBits(std::int32_t exponentBits) {
 }
 
 TBigInteger TBigInteger::ModPow(const TBigInteger& e, const TBigInteger& m) const {
-    if (m.FSign < 1)
+    if (m.Fsign < 1)
         throw EArithmeticCryptoException("Modulus must be Positive");
     if (m.Equals(One()))
         return Zero();
-    if (e.FSign == 0)
+    if (e.Fsign == 0)
         return One();
-    if (FSign == 0) {
+    if (Fsign == 0) {
         // 0 has no inverse: a negative power of it does not exist.
-        if (e.FSign < 0)
+        if (e.Fsign < 0)
             throw EArithmeticCryptoException("Numbers not Relatively Prime.");
         return Zero();
     }
-    const bool negExp = e.FSign < 0;
+    const bool negExp = e.Fsign < 0;
     const TBigInteger exponent = negExp ? e.Negate() : e;
     TBigInteger result = Mod(m);
     if (!exponent.Equals(One())) {
-        if ((m.FMagnitude.back() & 1) == 0)
+        if ((m.Fmagnitude.back() & 1) == 0)
             result = ModPowBarrett(result, exponent, m);
         else
             result = ModPowMontgomery(result, exponent, m, true);
@@ -1367,7 +1366,7 @@ TBigInteger TBigInteger::ModPow(const TBigInteger& e, const TBigInteger& m) cons
 // low bits), cached in the modulus.
 TBigInteger::TWord TBigInteger::MontgomeryQuote() const {
     if (FmQuote == 0) {
-        const TWord d = 0u - FMagnitude.back();
+        const TWord d = 0u - Fmagnitude.back();
         TWord y = d + (((d + 1) & 4) << 1);
         for (int i = 0; i < 3; ++i)
             y *= 2 - d * y;
@@ -1381,17 +1380,17 @@ TBigInteger::TWord TBigInteger::MontgomeryQuote() const {
 // accumulator for the zeros and bits before it and multiplies in one odd power.
 TBigInteger TBigInteger::ModPowMontgomery(const TBigInteger& b, const TBigInteger& e, const TBigInteger& m,
                                           bool convert) {
-    const std::size_t n = m.FMagnitude.size();
+    const std::size_t n = m.Fmagnitude.size();
     const std::int64_t powR = 32 * std::int64_t(n);
     const bool smallMontyModulus = m.GetBitLength() + 2 <= powR;
-    TMontgomery monty(m.FMagnitude, m.MontgomeryQuote(), smallMontyModulus);
+    TMontgomery monty(m.Fmagnitude, m.MontgomeryQuote(), smallMontyModulus);
 
     const TBigInteger base = convert ? b.ShiftLeft(std::int32_t(powR)).Remainder(m) : b;
     TMagnitude zVal(n);
-    std::copy_n(base.FMagnitude.data(), base.FMagnitude.size(), zVal.data() + n - base.FMagnitude.size());
+    std::copy_n(base.Fmagnitude.data(), base.Fmagnitude.size(), zVal.data() + n - base.Fmagnitude.size());
 
     std::int32_t extraBits = 0;
-    if (e.FMagnitude.size() > 1 || e.GetBitCount() > 2)
+    if (e.Fmagnitude.size() > 1 || e.GetBitCount() > 2)
         extraBits = WindowExtraBits(e.GetBitLength());
     std::vector<TMagnitude> oddPowers(std::size_t(1) << extraBits);
     oddPowers[0] = zVal;
@@ -1403,7 +1402,7 @@ TBigInteger TBigInteger::ModPowMontgomery(const TBigInteger& b, const TBigIntege
     }
 
     TMagnitude yVal = WindowedPower(
-        GetWindowList(e.FMagnitude, extraBits), oddPowers, std::move(zSquared),
+        GetWindowList(e.Fmagnitude, extraBits), oddPowers, std::move(zSquared),
         [&](TMagnitude& v) { monty.Square(v.data()); },
         [&](TMagnitude& v, const TMagnitude& power) { monty.Multiply(v.data(), power.data()); });
     if (convert)
@@ -1414,16 +1413,16 @@ TBigInteger TBigInteger::ModPowMontgomery(const TBigInteger& b, const TBigIntege
 }
 
 TBigInteger TBigInteger::DivideWords(std::size_t n) const {
-    if (n >= FMagnitude.size())
+    if (n >= Fmagnitude.size())
         return Zero();
-    return TBigInteger(FSign, TMagnitude(FMagnitude.data(), FMagnitude.size() - n), false);
+    return TBigInteger(Fsign, TMagnitude(Fmagnitude.data(), Fmagnitude.size() - n), false);
 }
 
 TBigInteger TBigInteger::LastNWords(std::size_t n) const {
-    if (n >= FMagnitude.size())
+    if (n >= Fmagnitude.size())
         return *this;
     // Leading zero words are dropped, so the result keeps the invariant.
-    return TBigInteger(FSign, TMagnitude(FMagnitude.data() + FMagnitude.size() - n, n), true);
+    return TBigInteger(Fsign, TMagnitude(Fmagnitude.data() + Fmagnitude.size() - n, n), true);
 }
 
 // x mod m for x below m^2, with mr = 2^(32(k+1)) and yu = 2^(64k) div m for a
@@ -1435,12 +1434,12 @@ TBigInteger TBigInteger::ReduceBarrett(TBigInteger x, const TBigInteger& m, cons
     if (xLen < mLen)
         return x;
     if (xLen - mLen > 1) {
-        const std::size_t k = m.FMagnitude.size();
+        const std::size_t k = m.Fmagnitude.size();
         const TBigInteger q3 = x.DivideWords(k - 1).Multiply(yu).DivideWords(k + 1);
         const TBigInteger r1 = x.LastNWords(k + 1);
         const TBigInteger r3 = q3.Multiply(m).LastNWords(k + 1);
         x = r1.Subtract(r3);
-        if (x.FSign < 0)
+        if (x.Fsign < 0)
             x = x.Add(mr);
     }
     while (x.CompareTo(m) >= 0)
@@ -1449,7 +1448,7 @@ TBigInteger TBigInteger::ReduceBarrett(TBigInteger x, const TBigInteger& m, cons
 }
 
 TBigInteger TBigInteger::ModPowBarrett(const TBigInteger& b, const TBigInteger& e, const TBigInteger& m) {
-    const std::size_t k = m.FMagnitude.size();
+    const std::size_t k = m.Fmagnitude.size();
     const TBigInteger mr = One().ShiftLeft(std::int32_t(32 * (k + 1)));
     const TBigInteger yu = One().ShiftLeft(std::int32_t(64 * k)).Divide(m);
 
@@ -1461,13 +1460,13 @@ TBigInteger TBigInteger::ModPowBarrett(const TBigInteger& b, const TBigInteger& 
         oddPowers[i] = ReduceBarrett(oddPowers[i - 1].Multiply(b2), m, mr, yu);
 
     return WindowedPower(
-        GetWindowList(e.FMagnitude, extraBits), oddPowers, b2,
+        GetWindowList(e.Fmagnitude, extraBits), oddPowers, b2,
         [&](TBigInteger& v) { v = ReduceBarrett(v.Square(), m, mr, yu); },
         [&](TBigInteger& v, const TBigInteger& power) { v = ReduceBarrett(v.Multiply(power), m, mr, yu); });
 }
 
 TBigInteger TBigInteger::ModInverse(const TBigInteger& m) const {
-    if (m.FSign < 1)
+    if (m.Fsign < 1)
         throw EArithmeticCryptoException("Modulus must be Positive");
     if (IsPositivePowerOfTwo(m))
         return ModInversePow2(m);
@@ -1479,13 +1478,13 @@ TBigInteger TBigInteger::ModInverse(const TBigInteger& m) const {
         vRem = std::move(qr[1]);
         TBigInteger oldCoef = std::move(uCoef);
         uCoef = vCoef;
-        if (vRem.FSign < 1)
+        if (vRem.Fsign < 1)
             break;
         vCoef = oldCoef.Subtract(vCoef.Multiply(qr[0]));
     }
     if (!uRem.Equals(One()))
         throw EArithmeticCryptoException("Numbers not Relatively Prime.");
-    return uCoef.FSign < 0 ? uCoef.Add(m) : uCoef;
+    return uCoef.Fsign < 0 ? uCoef.Add(m) : uCoef;
 }
 
 // The inverse modulo 2^pow by Newton's iteration: exact to 4 bits at the start,
@@ -1494,10 +1493,10 @@ TBigInteger TBigInteger::ModInversePow2(const TBigInteger& m) const {
     if (!TestBit(0))
         throw EArithmeticCryptoException("Numbers not Relatively Prime.");
     const std::int32_t pow = m.GetBitLength() - 1;
-    std::uint64_t v = FMagnitude.back();
-    if (FMagnitude.size() > 1)
-        v |= std::uint64_t(FMagnitude[FMagnitude.size() - 2]) << 32;
-    if (FSign < 0)
+    std::uint64_t v = Fmagnitude.back();
+    if (Fmagnitude.size() > 1)
+        v |= std::uint64_t(Fmagnitude[Fmagnitude.size() - 2]) << 32;
+    if (Fsign < 0)
         v = 0 - v;
     std::uint64_t inv = v + (((v + 1) & 4) << 1);
     for (int i = 0; i < 4; ++i)
@@ -1512,7 +1511,7 @@ TBigInteger TBigInteger::ModInversePow2(const TBigInteger& m) const {
             r = r.Multiply(Two().Subtract(t)).Remainder(m);
         }
     }
-    return r.FSign < 0 ? r.Add(m) : r;
+    return r.Fsign < 0 ? r.Add(m) : r;
 }
 
 // --- Primality ------------------------------------------------------------------
@@ -1567,7 +1566,7 @@ bool TBigInteger::RabinMillerTest(std::int32_t certainty, IRandom& random, bool 
 // form throughout: with n - 1 = r 2^s, a witness a (taken as the Montgomery form
 // of a R^-1) passes when a^r is 1 or some a^(r 2^j), j < s, is -1.
 bool TBigInteger::RabinMillerOnOdd(std::int32_t certainty, IRandom* random, bool randomlySelected) const {
-    assert(FSign > 0 && TestBit(0) && certainty >= 1);
+    assert(Fsign > 0 && TestBit(0) && certainty >= 1);
     const std::int32_t bits = GetBitLength();
     std::int32_t iterations = ((certainty - 1) >> 1) + 1;
     if (randomlySelected) {
@@ -1577,7 +1576,7 @@ bool TBigInteger::RabinMillerOnOdd(std::int32_t certainty, IRandom* random, bool
     }
     const std::int32_t s = GetLowestSetBitMaskFirst(~TWord(1));
     const TBigInteger r = ShiftRight(s);
-    const TBigInteger montRadix = One().ShiftLeft(std::int32_t(32 * FMagnitude.size())).Remainder(*this);
+    const TBigInteger montRadix = One().ShiftLeft(std::int32_t(32 * Fmagnitude.size())).Remainder(*this);
     const TBigInteger minusMontRadix = Subtract(montRadix);
     IRandomPtr classSource;
     if (!random) {
@@ -1588,7 +1587,7 @@ bool TBigInteger::RabinMillerOnOdd(std::int32_t certainty, IRandom* random, bool
         TBigInteger a;
         do {
             a = TBigInteger(bits, *random);
-        } while (a.FSign == 0 || a.CompareTo(*this) >= 0 || a.IsEqualMagnitude(montRadix) ||
+        } while (a.Fsign == 0 || a.CompareTo(*this) >= 0 || a.IsEqualMagnitude(montRadix) ||
                  a.IsEqualMagnitude(minusMontRadix));
         TBigInteger y = ModPowMontgomery(a, r, *this, false);
         if (!y.Equals(montRadix)) {
@@ -1605,7 +1604,7 @@ bool TBigInteger::RabinMillerOnOdd(std::int32_t certainty, IRandom* random, bool
 }
 
 TBigInteger TBigInteger::NextProbablePrime() const {
-    if (FSign < 0)
+    if (Fsign < 0)
         throw EArithmeticCryptoException("Cannot be Called on Value < 0");
     if (CompareTo(Two()) < 0)
         return Two();
@@ -1634,11 +1633,11 @@ void TBigInteger::MakeProbablePrime(std::int32_t bitLength, std::int32_t certain
             throw EInvalidOperationCryptoException("The random source changed the length of its buffer");
         bytes[0] = std::uint8_t((bytes[0] & mask) | lead);
         bytes[nBytes - 1] |= 1;
-        FMagnitude = MakeMagnitude(bytes.data(), nBytes, true);
+        Fmagnitude = MakeMagnitude(bytes.data(), nBytes, true);
         if (accept())
             break;
-        for (std::size_t j = 1; j + 1 < FMagnitude.size(); ++j) {
-            FMagnitude[j] ^= TWord(random.Next());
+        for (std::size_t j = 1; j + 1 < Fmagnitude.size(); ++j) {
+            Fmagnitude[j] ^= TWord(random.Next());
             if (accept()) {
                 Wipe(bytes);
                 return;
@@ -1738,7 +1737,7 @@ TBigInteger TBigInteger::ParseDecimalDigits(const std::string& str, std::size_t 
     if (index < str.size()) {
         const std::string tail = str.substr(index);
         const TBigInteger t = CreateFromUInt64(ConvertPiece(tail, false));
-        b = b.FSign == 0 ? t : b.Multiply(Ten().Pow(std::int32_t(tail.size()))).Add(t);
+        b = b.Fsign == 0 ? t : b.Multiply(Ten().Pow(std::int32_t(tail.size()))).Add(t);
     }
     return b;
 }
@@ -1765,8 +1764,8 @@ void TBigInteger::ParseString(const std::string& str, std::int32_t radix) {
         return; // only zeros: zero whatever the sign said
 
     TBigInteger b = radix == 10 ? ParseDecimalDigits(str, index) : ParsePowerOfTwoDigits(str, index, radix);
-    FMagnitude = std::move(b.FMagnitude);
-    FSign = FMagnitude.empty() ? 0 : sign;
+    Fmagnitude = std::move(b.Fmagnitude);
+    Fsign = Fmagnitude.empty() ? 0 : sign;
 }
 
 namespace {
@@ -1820,21 +1819,21 @@ std::string TBigInteger::ToString() const {
 std::string TBigInteger::ToString(std::int32_t radix) const {
     if (radix != 2 && radix != 8 && radix != 10 && radix != 16)
         throw EFormatCryptoException("Only bases 2, 8, 10, 16 are allowed");
-    if (!FIsInitialized && FMagnitude.empty())
+    if (!FIsInitialized && Fmagnitude.empty())
         return "Nil";
-    const std::size_t first = FirstNonZero(FMagnitude.data(), 0, FMagnitude.size());
-    if (FSign == 0 || first == FMagnitude.size())
+    const std::size_t first = FirstNonZero(Fmagnitude.data(), 0, Fmagnitude.size());
+    if (Fsign == 0 || first == Fmagnitude.size())
         return "0";
-    const std::string sign = FSign < 0 ? "-" : "";
+    const std::string sign = Fsign < 0 ? "-" : "";
     switch (radix) {
     case 2:
-        return sign + PowerOfTwoDigits(FMagnitude, 1);
+        return sign + PowerOfTwoDigits(Fmagnitude, 1);
     case 8:
-        return sign + PowerOfTwoDigits(FMagnitude, 3);
+        return sign + PowerOfTwoDigits(Fmagnitude, 3);
     case 16:
-        return sign + PowerOfTwoDigits(FMagnitude, 4);
+        return sign + PowerOfTwoDigits(Fmagnitude, 4);
     default:
-        return sign + DecimalDigits(FMagnitude);
+        return sign + DecimalDigits(Fmagnitude);
     }
 }
 
