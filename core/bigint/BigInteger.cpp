@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "core/bigint/BigIntegerInternal.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
 #include "platform/Utf.h"
@@ -11,64 +12,9 @@
 
 namespace qn {
 
+using namespace bigint;
+
 namespace {
-
-using TWord = TBigInteger::TWord;
-
-constexpr std::uint64_t WordMask = 0xFFFFFFFFu;
-
-// Entry i: the number of bits needed to write i.
-constexpr std::array<std::uint8_t, 256> MakeBitLengthTable() {
-    std::array<std::uint8_t, 256> table{};
-    for (int i = 1; i < 256; ++i)
-        table[i] = std::uint8_t(table[i / 2] + 1);
-    return table;
-}
-constexpr std::array<std::uint8_t, 256> BitLengthTable = MakeBitLengthTable();
-
-// Word arrays below are most significant word first, like a magnitude.
-
-// Index of the first non-zero word from start on; length when there is none.
-std::size_t FirstNonZero(const TWord* x, std::size_t start, std::size_t length) {
-    while (start < length && x[start] == 0)
-        ++start;
-    return start;
-}
-
-// Compares x[xIndx..] with y[yIndx..], both taken to begin with a non-zero word.
-int CompareMagnitudes(std::size_t xIndx, const TWord* x, std::size_t xLen, std::size_t yIndx, const TWord* y,
-                      std::size_t yLen) {
-    const std::ptrdiff_t d = std::ptrdiff_t(xLen - xIndx) - std::ptrdiff_t(yLen - yIndx);
-    if (d != 0)
-        return d < 0 ? -1 : 1;
-    for (; xIndx < xLen; ++xIndx, ++yIndx) {
-        if (x[xIndx] != y[yIndx])
-            return x[xIndx] < y[yIndx] ? -1 : 1;
-    }
-    return 0;
-}
-
-int CompareSkippingZeros(const TMagnitude& x, const TMagnitude& y) {
-    return CompareMagnitudes(FirstNonZero(x.data(), 0, x.size()), x.data(), x.size(),
-                             FirstNonZero(y.data(), 0, y.size()), y.data(), y.size());
-}
-
-// In place: x := x - y, aligned at the least significant ends. The caller
-// guarantees x >= y and that x has at least as many words as y.
-void SubtractInPlace(TWord* x, std::size_t xLen, const TWord* y, std::size_t yLen) {
-    std::size_t iT = xLen, iV = yLen;
-    std::int64_t borrow = 0;
-    while (iV > 0) {
-        const std::int64_t m = std::int64_t(x[--iT]) - std::int64_t(y[--iV]) + borrow;
-        x[iT] = TWord(m);
-        borrow = m < 0 ? -1 : 0;
-    }
-    if (borrow != 0) {
-        assert(iT > 0);
-        while (--x[--iT] == 0xFFFFFFFFu)
-            assert(iT > 0);
-    }
-}
 
 // In place: x := x + y times z; x zero-filled with at least yLen + zLen words.
 void MultiplyMagnitudes(TWord* x, std::size_t xLen, const TWord* y, std::size_t yLen, const TWord* z,
@@ -237,9 +183,17 @@ void DivideInPlace(TWord* x, std::size_t xLen, const TWord* y, std::size_t n, TW
             TWord((std::uint64_t(un[i]) >> s) | ((std::uint64_t(un[i + 1]) << (32 - s)) & WordMask));
 }
 
+void CheckStretch(const TBytes& bytes, std::int32_t offset, std::int32_t length) {
+    if (offset < 0 || length < 0 || std::int64_t(offset) + length > std::int64_t(bytes.size()))
+        throw EArgumentOutOfRangeCryptoException(Format(
+            "Offset %d and length %d lie outside the byte array of %u bytes", offset, length, bytes.size()));
+}
+
+} // namespace
+
 // Big-endian bytes to big-endian words, leading zero bytes skipped. Secret
 // words are marked before the first one is written.
-TMagnitude MakeMagnitude(const std::uint8_t* bytes, std::size_t length, bool secret = false) {
+TMagnitude bigint::MakeMagnitude(const std::uint8_t* bytes, std::size_t length, bool secret) {
     std::size_t first = 0;
     while (first < length && bytes[first] == 0)
         ++first;
@@ -260,14 +214,6 @@ TMagnitude MakeMagnitude(const std::uint8_t* bytes, std::size_t length, bool sec
     }
     return mag;
 }
-
-void CheckStretch(const TBytes& bytes, std::int32_t offset, std::int32_t length) {
-    if (offset < 0 || length < 0 || std::int64_t(offset) + length > std::int64_t(bytes.size()))
-        throw EArgumentOutOfRangeCryptoException(Format(
-            "Offset %d and length %d lie outside the byte array of %u bytes", offset, length, bytes.size()));
-}
-
-} // namespace
 
 // --- Class values -----------------------------------------------------------
 
@@ -811,14 +757,6 @@ TBigInteger TBigInteger::Subtract(const TBigInteger& n) const {
 
 // --- Multiplication -----------------------------------------------------------
 
-namespace {
-
-bool IsPositivePowerOfTwo(const TBigInteger& x) {
-    return x.GetSignValue() > 0 && x.GetBitCount() == 1;
-}
-
-} // namespace
-
 TBigInteger TBigInteger::Multiply(const TBigInteger& val) const {
     if (Equals(val))
         return Square();
@@ -1137,10 +1075,6 @@ namespace {
 
 // A window of extraBits + 1 bits pays off from these exponent bit lengths on.
 constexpr std::int32_t ExpWindowThresholds[] = {7, 25, 81, 241, 673, 1793, 4609, INT32_MAX};
-
-std::int32_t CompareSkippingZeros(const TWord* x, std::size_t xLen, const TWord* y, std::size_t yLen) {
-    return CompareMagnitudes(FirstNonZero(x, 0, xLen), x, xLen, FirstNonZero(y, 0, yLen), y, yLen);
-}
 
 // x times y times 2^-32 modulo a one-word odd m, after at most one subtraction.
 TWord MultiplyMontyNIsOne(TWord x, TWord y, TWord m, TWord mDash) {
