@@ -138,6 +138,8 @@ void CheckDivisor(const TBigInteger& divisor) {
 
 } // namespace
 
+// --- Division -----------------------------------------------------------------
+
 TBigInteger TBigInteger::LowBits(std::int32_t k) const {
     if (k < 1)
         return TBigInteger(Fsign, TMagnitude(), false);
@@ -212,6 +214,8 @@ TBigInteger TBigInteger::Mod(const TBigInteger& m) const {
     TBigInteger r = Remainder(m);
     return r.Fsign < 0 ? r.Add(m) : r;
 }
+
+// --- Shifts -------------------------------------------------------------------
 
 TBigInteger TBigInteger::ShiftLeft(std::int32_t n) const {
     if (Fsign == 0 || Fmagnitude.empty())

@@ -11,6 +11,8 @@ namespace qn {
 
 using namespace bigint;
 
+// --- Exponent windows -----------------------------------------------------------
+
 std::int32_t TBigInteger::PackWindowEntry(std::uint32_t mult, std::int32_t zeroes) {
     assert(mult != 0);
     while ((mult & 1) == 0) {
@@ -56,6 +58,8 @@ std::vector<std::int32_t> TBigInteger::GetWindowList(const TMagnitude& mag, std:
     result.push_back(-1);
     return result;
 }
+
+// --- Modular exponentiation and inversion -------------------------------------------
 
 namespace {
 
