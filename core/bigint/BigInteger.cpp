@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cassert>
-#include <cstring>
 
 #include "core/bigint/BigIntegerInternal.h"
 #include "platform/Exceptions.h"
@@ -23,8 +22,6 @@ void CheckStretch(const TBytes& bytes, std::int32_t offset, std::int32_t length)
 
 } // namespace
 
-// Big-endian bytes to big-endian words, leading zero bytes skipped. Secret
-// words are marked before the first one is written.
 TMagnitude bigint::MakeMagnitude(const std::uint8_t* bytes, std::size_t length, bool secret) {
     std::size_t first = 0;
     while (first < length && bytes[first] == 0)

@@ -32,6 +32,13 @@ namespace qn {
 //
 // Every operation takes its operands by value semantics and returns a new value.
 // Errors raise the cryptographic exception family with fixed messages.
+//
+// The class is written in one source per concept: BigInteger.cpp (class values,
+// construction, comparison, bit queries, bytes), BigIntegerArithmetic.cpp (sum,
+// difference, product, bitwise, powers, gcd), BigIntegerDivision.cpp (quotient,
+// remainder, shifts), BigIntegerModular.cpp (ModPow, ModInverse),
+// BigIntegerPrimality.cpp and BigIntegerText.cpp; BigIntegerInternal.h holds
+// the word-array helpers they share.
 class TBigInteger {
   public:
     using TWord = TMagnitude::TWord;
