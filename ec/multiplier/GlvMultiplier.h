@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "ec/multiplier/AbstractECMultiplier.h"
-#include "ec/point/IECCurve.h"
 #include "ec/multiplier/IGlvEndomorphism.h"
+#include "ec/point/IECCurve.h"
 
 namespace qn {
 
