@@ -161,37 +161,38 @@ bool TFoldReduction::Serves(const TBigInteger& q, const TBigInteger& r) {
 }
 
 TFoldReduction::TFoldReduction(const TBigInteger& q, const TBigInteger& r)
-    : Flimbs(std::size_t(q.GetBitLength()) / 64), Fr(0) {
+    : FLimbCount(std::size_t(q.GetBitLength()) / 64), FResidue(0) {
     assert(Serves(q, r));
-    LoadLimbs<MaxLimbs>(q.GetMagnitude(), Fq.data());
+    LoadLimbs<MaxLimbs>(q.GetMagnitude(), FModulus.data());
     TLimb rLimbs[MaxLimbs];
     LoadLimbs<MaxLimbs>(r.GetMagnitude(), rLimbs);
-    Fr = rLimbs[0];
+    FResidue = rLimbs[0];
 }
 
 void TFoldReduction::Load(const TMagnitude& x, TLimbs& out) const {
     assert(TakesOperand(x.size()));
-    WithLimbCount(Flimbs, [&](auto limbs) {
+    WithLimbCount(FLimbCount, [&](auto limbs) {
         LoadLimbs<decltype(limbs)::value>(x, out.data());
         return 0;
     });
 }
 
 TBigInteger TFoldReduction::ToBigInteger(const TLimbs& x) const {
-    return WithLimbCount(Flimbs,
+    return WithLimbCount(FLimbCount,
                          [&](auto limbs) { return LimbsToBigInteger<decltype(limbs)::value>(x.data()); });
 }
 
 bool TFoldReduction::IsZero(const TLimbs& x) const {
-    return std::all_of(x.begin(), x.begin() + std::ptrdiff_t(Flimbs), [](TLimb limb) { return limb == 0; });
+    return std::all_of(x.begin(), x.begin() + std::ptrdiff_t(FLimbCount),
+                       [](TLimb limb) { return limb == 0; });
 }
 
 void TFoldReduction::Multiply(const TLimbs& x, const TLimbs& y, TLimbs& z) const {
-    WithLimbCount(Flimbs, [&](auto limbs) {
+    WithLimbCount(FLimbCount, [&](auto limbs) {
         constexpr std::size_t N = decltype(limbs)::value;
         TLimb t[2 * N];
         MultiplyLimbs<N>(x.data(), y.data(), t);
-        Fold<N>(t, 2 * N, Fr, Fq.data(), z.data());
+        Fold<N>(t, 2 * N, FResidue, FModulus.data(), z.data());
         return 0;
     });
 }
@@ -199,21 +200,21 @@ void TFoldReduction::Multiply(const TLimbs& x, const TLimbs& y, TLimbs& z) const
 // q > 2^(64 n - 1), so x + y < 2 q needs at most one subtraction of q; a carry
 // out of the top limb means the sum is above q for sure.
 void TFoldReduction::Add(const TLimbs& x, const TLimbs& y, TLimbs& z) const {
-    WithLimbCount(Flimbs, [&](auto limbs) {
+    WithLimbCount(FLimbCount, [&](auto limbs) {
         constexpr std::size_t N = decltype(limbs)::value;
         if (AddLimbs<N>(x.data(), y.data(), z.data()) != 0)
-            SubtractLimbs<N>(z.data(), Fq.data(), z.data());
+            SubtractLimbs<N>(z.data(), FModulus.data(), z.data());
         else
-            SubtractQOnce<N>(z.data(), Fq.data());
+            SubtractQOnce<N>(z.data(), FModulus.data());
         return 0;
     });
 }
 
 void TFoldReduction::Subtract(const TLimbs& x, const TLimbs& y, TLimbs& z) const {
-    WithLimbCount(Flimbs, [&](auto limbs) {
+    WithLimbCount(FLimbCount, [&](auto limbs) {
         constexpr std::size_t N = decltype(limbs)::value;
         if (SubtractLimbs<N>(x.data(), y.data(), z.data()) != 0)
-            AddLimbs<N>(z.data(), Fq.data(), z.data());
+            AddLimbs<N>(z.data(), FModulus.data(), z.data());
         return 0;
     });
 }
@@ -233,11 +234,11 @@ TBigInteger TFoldReduction::Multiply(const TMagnitude& x, const TMagnitude& y) c
 
 TBigInteger TFoldReduction::Reduce(const TMagnitude& x) const {
     assert(TakesReduce(x.size()));
-    return WithLimbCount(Flimbs, [&](auto limbs) {
+    return WithLimbCount(FLimbCount, [&](auto limbs) {
         constexpr std::size_t N = decltype(limbs)::value;
         TLimb t[2 * N + 1], result[N];
         LoadLimbs<2 * N + 1>(x, t);
-        Fold<N>(t, 2 * N + 1, Fr, Fq.data(), result);
+        Fold<N>(t, 2 * N + 1, FResidue, FModulus.data(), result);
         return LimbsToBigInteger<N>(result);
     });
 }

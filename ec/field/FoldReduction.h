@@ -30,8 +30,8 @@ class TFoldReduction {
 
     // Whether a magnitude of this many 32-bit words is short enough for Reduce
     // (a sum of two products) or to be an operand of the other operations.
-    bool TakesReduce(std::size_t words) const { return words <= 4 * Flimbs + 2; }
-    bool TakesOperand(std::size_t words) const { return words <= 2 * Flimbs; }
+    bool TakesReduce(std::size_t words) const { return words <= 4 * FLimbCount + 2; }
+    bool TakesOperand(std::size_t words) const { return words <= 2 * FLimbCount; }
 
     // A value in little-endian 64-bit limbs, for a run of operations that
     // keeps its intermediate values on the stack; the first n limbs are used.
@@ -62,9 +62,9 @@ class TFoldReduction {
     // operation on x and y as limbs, the result as a big integer.
     TBigInteger OnMagnitudes(TLimbOperation operation, const TMagnitude& x, const TMagnitude& y) const;
 
-    std::size_t Flimbs;               // n
-    TLimb Fr;                         // r
-    std::array<TLimb, MaxLimbs> Fq{}; // q, least significant limb first
+    std::size_t FLimbCount;                 // n
+    TLimb FResidue;                         // r
+    std::array<TLimb, MaxLimbs> FModulus{}; // q, least significant limb first
 };
 
 } // namespace qn

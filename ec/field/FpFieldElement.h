@@ -105,7 +105,7 @@ class TFpFieldElement : public TECFieldElement, public virtual IFpFieldElement {
     IECFieldElementPtr LucasSqrt() const;
 
     TFieldPtr FField; // shared by every element computed from this one; never null
-    TBigInteger FX;
+    TBigInteger Fx;
 };
 
 } // namespace qn

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "ec/multiplier/AbstractECMultiplier.h"
-#include "ec/point/IECCurve.h"
 #include "ec/multiplier/IGlvEndomorphism.h"
+#include "ec/point/IECCurve.h"
 
 namespace qn {
 
@@ -22,8 +22,8 @@ class TGlvMultiplier : public TAbstractECMultiplier {
     IECPointPtr MultiplyPositive(const IECPointPtr& p, const TBigInteger& k) override;
 
   private:
-    std::weak_ptr<IECCurve> Fcurve; // non-owning
-    IGlvEndomorphismPtr FglvEndomorphism;
+    std::weak_ptr<IECCurve> FCurve; // non-owning
+    IGlvEndomorphismPtr FGlvEndomorphism;
 };
 
 } // namespace qn
