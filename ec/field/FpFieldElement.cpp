@@ -50,11 +50,12 @@ void CheckValue(const TBigInteger& q, const TBigInteger& x) {
 } // namespace
 
 struct TFpFieldElement::TField {
-    TField(const TBigInteger& q, const TBigInteger& r)
+    // limbArithmetic false keeps the limb path off even where it could serve.
+    TField(const TBigInteger& q, const TBigInteger& r, bool limbArithmetic)
         : q(q), r(r), qLen(q.GetBitLength()), qMod(PowerOfTwo(qLen)), rIsOne(r.Equals(One())),
           barrettShift(((qLen - 1) & 31) + 1), mu(r.Negate()), bk1(PowerOfTwo(qLen + barrettShift)),
           qShifted(q.ShiftLeft(qLen)) {
-        if (r.GetIsInitialized() && TFoldReduction::Serves(q, r))
+        if (limbArithmetic && r.GetIsInitialized() && TFoldReduction::Serves(q, r))
             fold.emplace(q, r);
     }
 
@@ -76,8 +77,13 @@ TFpFieldElement::TFpFieldElement(const TBigInteger& Q, const TBigInteger& x)
 
 TFpFieldElement::TFpFieldElement(const TBigInteger& Q, const TBigInteger& r, const TBigInteger& x) {
     CheckValue(Q, x);
-    FField = std::make_shared<const TField>(Q, r);
+    FField = std::make_shared<const TField>(Q, r, true);
     Fx = x;
+}
+
+std::shared_ptr<TFpFieldElement>
+TFpFieldElement::WithoutLimbArithmetic(const TBigInteger& Q, const TBigInteger& r, const TBigInteger& x) {
+    return std::make_shared<TFpFieldElement>(TResultKey(), std::make_shared<const TField>(Q, r, false), x);
 }
 
 TFpFieldElement::TFpFieldElement(TResultKey, TFieldPtr field, TBigInteger x)
