@@ -14,8 +14,8 @@
 
 #include "core/CoreModules.h"
 #include "ec/EcModules.h"
-#include "ec/multiplier/FixedPointCombMultiplier.h"
 #include "ec/curve/FpCurve.h"
+#include "ec/multiplier/FixedPointCombMultiplier.h"
 #include "platform/ModuleSequence.h"
 
 namespace {

@@ -17,10 +17,10 @@
 #include "app/ProgramModules.h"
 #include "app/WalletGeneration.h"
 #include "core/securerandom/SecureRandom.h"
-#include "ec/params/ECDomainParameters.h"
 #include "ec/keys/ECKeyGenerationParameters.h"
 #include "ec/keys/ECKeyPairGenerator.h"
 #include "ec/keys/IECPublicKeyParameters.h"
+#include "ec/params/ECDomainParameters.h"
 #include "ec/params/SecNamedCurves.h"
 #include "platform/ModuleSequence.h"
 

@@ -2,10 +2,10 @@
 
 #include <cassert>
 
-#include "ec/point/ECAlgorithms.h"
-#include "ec/multiplier/GlvMultiplier.h"
 #include "ec/field/PrimeField.h"
+#include "ec/multiplier/GlvMultiplier.h"
 #include "ec/multiplier/WNafL2RMultiplier.h"
+#include "ec/point/ECAlgorithms.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
 

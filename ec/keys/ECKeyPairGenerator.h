@@ -3,12 +3,12 @@
 #include <string>
 
 #include "core/asn1/IDerObjectIdentifier.h"
-#include "ec/params/IECDomainParameters.h"
 #include "ec/keys/IECKeyPairGenerator.h"
-#include "ec/point/IECMultiplier.h"
 #include "ec/keys/IECPrivateKeyParameters.h"
 #include "ec/keys/IECPublicKeyParameters.h"
+#include "ec/params/IECDomainParameters.h"
 #include "ec/params/IX9ECParameters.h"
+#include "ec/point/IECMultiplier.h"
 
 namespace qn {
 

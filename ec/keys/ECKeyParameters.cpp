@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "ec/params/ECDomainParameters.h"
 #include "ec/keys/ECKeyPairGenerator.h"
+#include "ec/params/ECDomainParameters.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
 

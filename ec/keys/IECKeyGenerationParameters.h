@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "core/asn1/IDerObjectIdentifier.h"
-#include "ec/params/IECDomainParameters.h"
 #include "ec/keys/IKeyGenerationParameters.h"
+#include "ec/params/IECDomainParameters.h"
 
 namespace qn {
 

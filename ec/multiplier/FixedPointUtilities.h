@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "ec/point/IECCurve.h"
 #include "ec/multiplier/IFixedPointPreCompInfo.h"
+#include "ec/point/IECCurve.h"
 
 namespace qn {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ec/multiplier/GlvTypeBParameters.h"
-#include "ec/point/IECCurve.h"
 #include "ec/multiplier/IGlvEndomorphism.h"
+#include "ec/point/IECCurve.h"
 
 namespace qn {
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/bigint/BigInteger.h"
 #include "core/asn1/IAsn1Encodable.h"
-#include "ec/point/IECCurve.h"
+#include "core/bigint/BigInteger.h"
 #include "ec/params/IX9Curve.h"
 #include "ec/params/IX9ECPoint.h"
 #include "ec/params/IX9FieldID.h"
+#include "ec/point/IECCurve.h"
 
 namespace qn {
 

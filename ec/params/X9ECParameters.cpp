@@ -4,10 +4,10 @@
 
 #include "core/asn1/Asn1OctetString.h"
 #include "core/asn1/DerInteger.h"
-#include "ec/point/ECAlgorithms.h"
 #include "ec/params/X9Curve.h"
 #include "ec/params/X9ECPoint.h"
 #include "ec/params/X9FieldID.h"
+#include "ec/point/ECAlgorithms.h"
 #include "platform/Exceptions.h"
 
 namespace qn {

@@ -2,8 +2,8 @@
 
 #include "core/asn1/Asn1Encodable.h"
 #include "core/asn1/IAsn1OctetString.h"
-#include "ec/point/IECCurve.h"
 #include "ec/params/IX9ECPoint.h"
+#include "ec/point/IECCurve.h"
 
 namespace qn {
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "core/bigint/BigInteger.h"
-#include "ec/point/IECEndomorphism.h"
 #include "ec/field/IECFieldElement.h"
+#include "ec/field/IFiniteField.h"
+#include "ec/point/IECEndomorphism.h"
 #include "ec/point/IECMultiplier.h"
 #include "ec/point/IECPoint.h"
-#include "ec/field/IFiniteField.h"
 #include "ec/point/IPreCompInfo.h"
 #include "platform/Types.h"
 

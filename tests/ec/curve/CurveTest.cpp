@@ -2,8 +2,8 @@
 // and configuration, point creation, equality and the precomputation store.
 #include <gtest/gtest.h>
 
-#include "ec/point/ECAlgorithms.h"
 #include "ec/field/FiniteFields.h"
+#include "ec/point/ECAlgorithms.h"
 #include "ec/point/FpPoint.h"
 #include "platform/Exceptions.h"
 #include "tests/ec/TestCurves.h"

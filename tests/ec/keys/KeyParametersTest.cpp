@@ -4,10 +4,10 @@
 
 #include "core/securerandom/SecureRandom.h"
 #include "ec/keys/AsymmetricCipherKeyPair.h"
-#include "ec/params/ECDomainParameters.h"
 #include "ec/keys/ECKeyGenerationParameters.h"
 #include "ec/keys/ECPrivateKeyParameters.h"
 #include "ec/keys/ECPublicKeyParameters.h"
+#include "ec/params/ECDomainParameters.h"
 #include "platform/Exceptions.h"
 #include "tests/ec/Refusals.h"
 #include "tests/ec/TestCurves.h"

@@ -4,10 +4,10 @@
 #include <random>
 #include <sstream>
 
-#include "ec/point/ECAlgorithms.h"
+#include "ec/field/InversionCounter.h"
 #include "ec/multiplier/FixedPointCombMultiplier.h"
 #include "ec/multiplier/FixedPointUtilities.h"
-#include "ec/field/InversionCounter.h"
+#include "ec/point/ECAlgorithms.h"
 #include "platform/Exceptions.h"
 #include "tests/ec/Secp256k1Reference.h"
 #include "tests/ec/TestCurves.h"

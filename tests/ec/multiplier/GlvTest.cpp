@@ -3,10 +3,10 @@
 
 #include <random>
 
-#include "ec/point/ECAlgorithms.h"
 #include "ec/multiplier/GlvMultiplier.h"
 #include "ec/multiplier/GlvTypeBEndomorphism.h"
 #include "ec/multiplier/WNafL2RMultiplier.h"
+#include "ec/point/ECAlgorithms.h"
 #include "platform/Exceptions.h"
 #include "tests/ec/Secp256k1Reference.h"
 #include "tests/ec/TestCurves.h"

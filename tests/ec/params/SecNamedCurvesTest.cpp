@@ -6,11 +6,11 @@
 
 #include "core/asn1/DerObjectIdentifier.h"
 #include "core/encoding/Hex.h"
-#include "ec/point/ECAlgorithms.h"
 #include "ec/multiplier/IGlvEndomorphism.h"
 #include "ec/params/SecNamedCurves.h"
 #include "ec/params/SecObjectIdentifiers.h"
 #include "ec/params/X9ObjectIdentifiers.h"
+#include "ec/point/ECAlgorithms.h"
 #include "platform/Exceptions.h"
 #include "tests/ec/TestCurves.h"
 #include "tests/support/ExceptionMessage.h"

@@ -13,8 +13,8 @@
 #include "ec/params/X9ECPoint.h"
 #include "ec/params/X9FieldID.h"
 #include "platform/Exceptions.h"
-#include "tests/ec/field/FieldsOfKind.h"
 #include "tests/ec/TestCurves.h"
+#include "tests/ec/field/FieldsOfKind.h"
 #include "tests/support/ExceptionMessage.h"
 #include "tests/support/OpenSsl.h"
 

@@ -3,10 +3,10 @@
 // and none in the projective systems.
 #include <gtest/gtest.h>
 
-#include "ec/point/ECAlgorithms.h"
 #include "ec/curve/FpCurve.h"
-#include "ec/point/FpPoint.h"
 #include "ec/field/InversionCounter.h"
+#include "ec/point/ECAlgorithms.h"
+#include "ec/point/FpPoint.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
 #include "tests/ec/TestCurves.h"

@@ -1,11 +1,11 @@
 // Batch inversion and the reference multiplication.
 #include <gtest/gtest.h>
 
-#include "ec/point/ECAlgorithms.h"
 #include "ec/field/InversionCounter.h"
+#include "ec/point/ECAlgorithms.h"
 #include "platform/Exceptions.h"
-#include "tests/ec/field/FieldsOfKind.h"
 #include "tests/ec/TestCurves.h"
+#include "tests/ec/field/FieldsOfKind.h"
 
 namespace qn::test {
 namespace {
