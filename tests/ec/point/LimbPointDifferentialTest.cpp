@@ -1,9 +1,9 @@
-// Points of secp256k1's field double and add on the stack limbs of its
-// TFoldReduction (TimesPow2 in every coordinate system, TwicePlus of a
-// normalized point in the Jacobian-modified one). Here every operation runs
-// twice: on those points, and on their twins whose coordinates lie in the same
-// field without limb arithmetic (TFpFieldElement::WithoutLimbArithmetic), so
-// that the twins take the element path and fold on big integers. The same
+// Points of secp256k1's field (LimbFieldCurves) double and add on the stack
+// limbs of its TFoldReduction: TimesPow2 in every coordinate system, TwicePlus
+// of a normalized point in the Jacobian-modified one. Here every operation
+// runs twice: on those points, and on their twins whose coordinates lie in the
+// same field without limb arithmetic (TFpFieldElement::WithoutLimbArithmetic),
+// so that the twins take the element path and fold on big integers. The same
 // formulas on the same values must give the same raw coordinates, not merely
 // the same affine point.
 #include <gtest/gtest.h>
@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "ec/field/FoldReduction.h"
 #include "ec/field/FpFieldElement.h"
 #include "ec/point/ECAlgorithms.h"
 #include "platform/Format.h"
@@ -95,39 +94,28 @@ TEST(LimbPointArithmetic, AgreesWithElementsThatFoldOnBigIntegers) {
         {"Twice", [](const IECPointPtr& p, const IECPointPtr&) { return p->Twice(); }, TLimbPath::None},
         {"Add(b)", [](const IECPointPtr& p, const IECPointPtr& b) { return p->Add(b); }, TLimbPath::None},
     };
-    const TBigInteger q = Hex(TestCurve("secp256k1").p);
-    // a = 0 (secp256k1) leaves W zero; with a = 3 (y^2 = x^3 + 3x + 11 through
-    // (2, 5)) every doubling updates W.
-    const std::vector<TFpCurvePtr> bases{CreateCurve(TestCurve("secp256k1")),
-                                         TFpCurve::Create(q, TBigInteger::Three(), TBigInteger::ValueOf(11))};
     std::mt19937_64 rng(52);
-    for (const TFpCurvePtr& base : bases) {
-        for (std::int32_t coord : FpCoordinateSystems()) {
-            const IECCurvePtr curve = base->Configure()->SetCoordinateSystem(coord)->CreateCurve();
-            const IECPointPtr g = base == bases[0]
-                                      ? BasePoint(curve, TestCurve("secp256k1"))
-                                      : curve->ValidatePoint(TBigInteger::Two(), TBigInteger::ValueOf(5));
-            const IECPointPtr b = TECAlgorithms::ReferenceMultiply(g, TBigInteger::ValueOf(11))->Normalize();
-            // Operands with Z = 1 and with Z != 1, and random multiples.
-            std::vector<IECPointPtr> starts{g, g->Twice()->Add(g)};
-            for (int i = 0; i < 2; ++i)
-                starts.push_back(TECAlgorithms::ReferenceMultiply(g, RandomBits(rng, 256)));
-            for (const IECPointPtr& start : starts) {
-                const IECPointPtr twin = WithoutLimbs(start), bTwin = WithoutLimbs(b);
-                ASSERT_TRUE(ComputesOnLimbs(start));
-                ASSERT_FALSE(ComputesOnLimbs(twin));
-                for (const auto& [what, operation, limbPath] : operations) {
-                    const std::string where =
-                        Format("a=%s coord %d %s of %s", curve->GetA()->ToString().c_str(), coord, what,
-                               RawText(start).c_str());
-                    const IECPointPtr onLimbs = operation(start, b), onElements = operation(twin, bTwin);
-                    EXPECT_EQ(RawText(onLimbs), RawText(onElements)) << where;
-                    const bool limbs =
-                        limbPath == TLimbPath::EverySystem || (limbPath == TLimbPath::JacobianModified &&
-                                                               coord == IECCurve::COORD_JACOBIAN_MODIFIED);
-                    if (limbs && !onElements->GetIsInfinity()) {
-                        EXPECT_FALSE(ComputesOnLimbs(onElements)) << where << ": the twin took the limbs";
-                    }
+    for (const auto& [curve, g] : LimbFieldCurves()) {
+        const std::int32_t coord = curve->GetCoordinateSystem();
+        const IECPointPtr b = TECAlgorithms::ReferenceMultiply(g, TBigInteger::ValueOf(11))->Normalize();
+        // Operands with Z = 1 and with Z != 1, and random multiples.
+        std::vector<IECPointPtr> starts{g, g->Twice()->Add(g)};
+        for (int i = 0; i < 2; ++i)
+            starts.push_back(TECAlgorithms::ReferenceMultiply(g, RandomBits(rng, 256)));
+        for (const IECPointPtr& start : starts) {
+            const IECPointPtr twin = WithoutLimbs(start), bTwin = WithoutLimbs(b);
+            ASSERT_TRUE(ComputesOnLimbs(start));
+            ASSERT_FALSE(ComputesOnLimbs(twin));
+            for (const auto& [what, operation, limbPath] : operations) {
+                const std::string where = Format("a=%s coord %d %s of %s", curve->GetA()->ToString().c_str(),
+                                                 coord, what, RawText(start).c_str());
+                const IECPointPtr onLimbs = operation(start, b), onElements = operation(twin, bTwin);
+                EXPECT_EQ(RawText(onLimbs), RawText(onElements)) << where;
+                const bool limbs =
+                    limbPath == TLimbPath::EverySystem ||
+                    (limbPath == TLimbPath::JacobianModified && coord == IECCurve::COORD_JACOBIAN_MODIFIED);
+                if (limbs && !onElements->GetIsInfinity()) {
+                    EXPECT_FALSE(ComputesOnLimbs(onElements)) << where << ": the twin took the limbs";
                 }
             }
         }
