@@ -1,15 +1,27 @@
 #include "ec/point/FpPoint.h"
 
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 #include "ec/field/FoldReduction.h"
 #include "ec/field/FpFieldElement.h"
+#include "ec/point/ElementArithmetic.h"
+#include "ec/point/JacobianFormulas.h"
 #include "platform/Exceptions.h"
 
 namespace qn {
 
 namespace {
+
+using TElementFormulas = TJacobianFormulas<TElementArithmetic>;
+using TElementPoint = TElementFormulas::TPoint;
+
+// The formulas on the elements of point's field, small multiples formed by the
+// point's ElementTimes operations.
+TElementFormulas FormulasOn(TFpPoint& point) {
+    return TElementFormulas(TElementArithmetic(point));
+}
 
 // z[0] of the other operand of an addition, which must be a point of the same
 // curve and so carry the same z-coordinates as this one.
@@ -242,64 +254,23 @@ IECPointPtr TFpPoint::AddHomogeneous(const IECCurvePtr& curve, const IECPointPtr
 }
 
 // Jacobian addition (also for the modified system, which then computes a fresh
-// W for the sum; the operands' W are never read).
-//  - Equal Z (not one): the shared Z cancels, so the differences are taken
-//    directly and Z3 = dx * Z.
-//  - Otherwise: U1 = X1 Z2^2, U2 = X2 Z1^2, S1 = Y1 Z2^3, S2 = Y2 Z1^3,
-//    H = U1 - U2, R = S1 - S2, X3 = R^2 + H^3 - 2 U1 H^2,
-//    Y3 = (U1 H^2 - X3) R - H^3 S1, Z3 = H Z1 Z2 (skipping Z factors that are
-//    one; when both are, H^2 is reused for W).
+// W for the sum; the operands' W are never read), as TJacobianFormulas::Add.
 IECPointPtr TFpPoint::AddJacobian(const IECCurvePtr& curve, const IECPointPtr& b) {
-    const IECFieldElementPtr &x1 = Fm_x, &y1 = Fm_y;
-    const IECFieldElementPtr x2 = b->GetRawX(), y2 = b->GetRawY();
-    const IECFieldElementPtr z1 = FirstZ(), z2 = FirstZOf(b);
-    const bool z1IsOne = z1->GetIsOne();
-    IECFieldElementPtr x3, y3, z3, z3Squared;
-
-    if (!z1IsOne && z1->Equals(z2)) {
-        const IECFieldElementPtr dx = x1->Subtract(x2), dy = y1->Subtract(y2);
-        if (dx->GetIsZero())
-            return dy->GetIsZero() ? Twice() : curve->GetInfinity();
-        const IECFieldElementPtr c = dx->Square();
-        const IECFieldElementPtr x1c = x1->Multiply(c), x2c = x2->Multiply(c);
-        const IECFieldElementPtr a1 = x1c->Subtract(x2c)->Multiply(y1);
-        x3 = dy->Square()->Subtract(x1c)->Subtract(x2c);
-        y3 = x1c->Subtract(x3)->Multiply(dy)->Subtract(a1);
-        z3 = dx->Multiply(z1);
-    } else {
-        IECFieldElementPtr u2 = x2, s2 = y2;
-        if (!z1IsOne) {
-            const IECFieldElementPtr z1Squared = z1->Square();
-            u2 = z1Squared->Multiply(x2);
-            s2 = z1Squared->Multiply(z1)->Multiply(y2);
-        }
-        const bool z2IsOne = z2->GetIsOne();
-        IECFieldElementPtr u1 = x1, s1 = y1;
-        if (!z2IsOne) {
-            const IECFieldElementPtr z2Squared = z2->Square();
-            u1 = z2Squared->Multiply(x1);
-            s1 = z2Squared->Multiply(z2)->Multiply(y1);
-        }
-        const IECFieldElementPtr h = u1->Subtract(u2), r = s1->Subtract(s2);
-        if (h->GetIsZero())
-            return r->GetIsZero() ? Twice() : curve->GetInfinity();
-        const IECFieldElementPtr hSquared = h->Square();
-        const IECFieldElementPtr g = hSquared->Multiply(h);
-        const IECFieldElementPtr v = hSquared->Multiply(u1);
-        x3 = r->Square()->Add(g)->Subtract(ElementTimes2(v));
-        y3 = v->Subtract(x3)->MultiplyMinusProduct(r, g, s1);
-        z3 = h;
-        if (!z1IsOne)
-            z3 = z3->Multiply(z1);
-        if (!z2IsOne)
-            z3 = z3->Multiply(z2);
-        if (z3 == h)
-            z3Squared = hSquared;
+    const TElementPoint p1{Fm_x, Fm_y, FirstZ(), nullptr};
+    const TElementPoint p2{b->GetRawX(), b->GetRawY(), FirstZOf(b), nullptr};
+    TElementPoint sum;
+    std::optional<IECFieldElementPtr> zSquared;
+    switch (FormulasOn(*this).Add(p1, p2, sum, zSquared)) {
+    case TJacobianSum::Doubling:
+        return Twice();
+    case TJacobianSum::Infinity:
+        return curve->GetInfinity();
+    case TJacobianSum::Sum:
+        break;
     }
-
     if (curve->GetCoordinateSystem() == IECCurve::COORD_JACOBIAN_MODIFIED)
-        return NewPoint(curve, x3, y3, {z3, CalculateModifiedW(z3, z3Squared)});
-    return NewPoint(curve, x3, y3, {z3});
+        return NewPoint(curve, sum.x, sum.y, {sum.z, CalculateModifiedW(sum.z, zSquared.value_or(nullptr))});
+    return NewPoint(curve, sum.x, sum.y, {sum.z});
 }
 
 IECPointPtr TFpPoint::Twice() {
@@ -397,9 +368,7 @@ IECPointPtr TFpPoint::TwiceJacobian(const IECCurvePtr& curve) {
     return NewPoint(curve, x3, y3, {z3});
 }
 
-// Jacobian-modified doubling: W = a Z^4 is kept, so M = 3 X^2 + W needs no
-// product with a; with U = 2 Y^2: S = 2 X U, X3 = M^2 - 2 S,
-// Y3 = M (S - X3) - 2 U^2, Z3 = 2 Y Z and W3 = 2 * 2 U^2 * W. When an addition
+// Jacobian-modified doubling, as TJacobianFormulas::Double. When an addition
 // follows (calculateW false) W3 is left null and computed on first use.
 IFpPointPtr TFpPoint::TwiceModified(bool calculateW) {
     if (GetIsInfinity())
@@ -407,26 +376,12 @@ IFpPointPtr TFpPoint::TwiceModified(bool calculateW) {
     const IECCurvePtr curve = RequireCurve();
     if (Fm_y->GetIsZero())
         return std::dynamic_pointer_cast<IFpPoint>(curve->GetInfinity());
-    const IECFieldElementPtr &x1 = Fm_x, &y1 = Fm_y;
-    const IECFieldElementPtr z1 = FirstZ();
-    const IECFieldElementPtr w1 = GetModifiedW();
-
-    const IECFieldElementPtr m = ElementTimes3(x1->Square())->Add(w1);
-    const IECFieldElementPtr twoY1 = ElementTimes2(y1);
-    const IECFieldElementPtr twoY1Squared = twoY1->Multiply(y1);
-    const IECFieldElementPtr s = ElementTimes2(x1->Multiply(twoY1Squared));
-    const IECFieldElementPtr x3 = m->Square()->Subtract(ElementTimes2(s));
-    const IECFieldElementPtr eightT = ElementTimes2(twoY1Squared->Square());
-    const IECFieldElementPtr y3 = m->Multiply(s->Subtract(x3))->Subtract(eightT);
-    const IECFieldElementPtr w3 = calculateW ? ElementTimes2(eightT->Multiply(w1)) : nullptr;
-    const IECFieldElementPtr z3 = z1->GetIsOne() ? twoY1 : twoY1->Multiply(z1);
-    return std::make_shared<TFpPoint>(curve, x3, y3, std::make_shared<TZCoords>(TZCoords{z3, w3}),
+    TElementPoint p{Fm_x, Fm_y, FirstZ(), GetModifiedW()};
+    FormulasOn(*this).Double(p, calculateW);
+    return std::make_shared<TFpPoint>(curve, p.x, p.y,
+                                      std::make_shared<TZCoords>(TZCoords{p.z, calculateW ? p.w : nullptr}),
                                       Fm_withCompression);
 }
-
-} // namespace qn
-
-namespace qn {
 
 IECPointPtr TFpPoint::TwicePlus(const IECPointPtr& b) {
     if (b.get() == static_cast<const IECPoint*>(this))
@@ -611,23 +566,10 @@ IECPointPtr TFpPoint::TimesPow2(std::int32_t e) {
     case TLimbDoubling::NotServed:
         break;
     }
-    for (std::int32_t i = 0; i < e; ++i) {
-        if (y1->GetIsZero())
-            return curve->GetInfinity();
-        IECFieldElementPtr m = ElementTimes3(x1->Square());
-        const IECFieldElementPtr twoY1 = ElementTimes2(y1);
-        const IECFieldElementPtr twoY1Squared = twoY1->Multiply(y1);
-        const IECFieldElementPtr s = ElementTimes2(x1->Multiply(twoY1Squared));
-        const IECFieldElementPtr eightT = ElementTimes2(twoY1Squared->Square());
-        if (!w1->GetIsZero()) {
-            m = m->Add(w1);
-            w1 = ElementTimes2(eightT->Multiply(w1));
-        }
-        x1 = m->Square()->Subtract(ElementTimes2(s));
-        y1 = m->Multiply(s->Subtract(x1))->Subtract(eightT);
-        z1 = z1->GetIsOne() ? twoY1 : twoY1->Multiply(z1);
-    }
-    return FromModifiedJacobian(curve, x1, y1, z1, w1);
+    TElementPoint p{x1, y1, z1, w1};
+    if (!FormulasOn(*this).DoubleTimes(p, e))
+        return curve->GetInfinity();
+    return FromModifiedJacobian(curve, p.x, p.y, p.z, p.w);
 }
 
 IECPointPtr TFpPoint::FromModifiedJacobian(const IECCurvePtr& curve, const IECFieldElementPtr& x,
