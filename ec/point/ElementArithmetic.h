@@ -5,10 +5,10 @@
 namespace qn {
 
 // The field operations on element objects, for formulas written once over a
-// field arithmetic (see TJacobianFormulas), for elements of any prime field.
-// Each result is a new element of the field of its first operand. Small
-// multiples are formed by the point's ElementTimes2 and ElementTimes3
-// (additions).
+// field arithmetic (see TJacobianFormulas): the same operations as
+// TFoldLimbs offers on stack limbs, for elements of any prime field. Each
+// result is a new element of the field of its first operand. Small multiples
+// are formed by the point's ElementTimes2 and ElementTimes3 (additions).
 //
 // Looks at the point without owning it: the point outlives this object.
 class TElementArithmetic {

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "ec/field/FoldReduction.h"
@@ -45,70 +46,47 @@ const TFpFieldElement* LimbField(const IECFieldElementPtr& x) {
     return field && field->GetFoldReduction() ? field : nullptr;
 }
 
-// Each element's value into its limbs; false when one is too long to be an
-// element of the field.
+// Each element's value into its limbs of TLimbField (a TFoldLimbs); false
+// when one is too long to be an element of the field.
+template <typename TLimbField>
 bool LoadLimbs(
-    const TFoldReduction& fold,
-    std::initializer_list<std::pair<const IECFieldElementPtr*, TFoldReduction::TLimbs*>> elements) {
+    std::initializer_list<std::pair<const IECFieldElementPtr*, typename TLimbField::TValue*>> elements) {
     for (const auto& [element, limbs] : elements) {
         const TBigInteger value = (*element)->ToBigInteger();
-        if (!fold.TakesOperand(value.GetMagnitude().size()))
+        if (!TLimbField::TakesOperand(value.GetMagnitude().size()))
             return false;
-        fold.Load(value.GetMagnitude(), *limbs);
+        *limbs = TLimbField::Load(value.GetMagnitude());
     }
     return true;
 }
 
-enum class TLimbDoubling { NotServed, Infinity, Done };
+// The element of field whose value has the limbs x.
+template <typename TLimbField>
+IECFieldElementPtr ToElement(const TFpFieldElement& field, const typename TLimbField::TValue& x) {
+    return field.NewElement(TLimbField::ToBigInteger(x));
+}
 
-// TimesPow2's loop of e Jacobian-modified doublings on the limbs of the field's
-// TFoldReduction (secp256k1's field): the same formulas on the same values as
-// the loop on field elements, without a new element for every intermediate
-// value. x, y, z and w are replaced by the coordinates of 2^e times the point;
-// nothing is done when the field has no limb arithmetic.
-TLimbDoubling DoubleOnLimbs(IECFieldElementPtr& x, IECFieldElementPtr& y, IECFieldElementPtr& z,
-                            IECFieldElementPtr& w, std::int32_t e) {
-    const TFpFieldElement* field = LimbField(x);
-    TFoldReduction::TLimbs x1, y1, z1, w1;
-    if (!field || !LoadLimbs(*field->GetFoldReduction(), {{&x, &x1}, {&y, &y1}, {&z, &z1}, {&w, &w1}}))
-        return TLimbDoubling::NotServed;
-    const TFoldReduction* fold = field->GetFoldReduction();
-
-    TFoldReduction::TLimbs m, twoY1, twoY1Squared, s, eightT, t;
-    for (std::int32_t i = 0; i < e; ++i) {
-        if (fold->IsZero(y1))
-            return TLimbDoubling::Infinity;
-        fold->Multiply(x1, x1, t); // m = 3 x1^2
-        fold->Add(t, t, m);
-        fold->Add(m, t, m);
-        fold->Add(y1, y1, twoY1);
-        fold->Multiply(twoY1, y1, twoY1Squared);
-        fold->Multiply(x1, twoY1Squared, t); // s = 2 x1 twoY1Squared
-        fold->Add(t, t, s);
-        fold->Multiply(twoY1Squared, twoY1Squared, t); // eightT = 2 twoY1Squared^2
-        fold->Add(t, t, eightT);
-        if (!fold->IsZero(w1)) {
-            fold->Add(m, w1, m);
-            fold->Multiply(eightT, w1, t);
-            fold->Add(t, t, w1);
-        }
-        fold->Multiply(m, m, t); // x1 = m^2 - 2 s
-        fold->Subtract(t, s, t);
-        fold->Subtract(t, s, x1);
-        fold->Subtract(s, x1, t); // y1 = m (s - x1) - eightT
-        fold->Multiply(m, t, t);
-        fold->Subtract(t, eightT, y1);
-        fold->Multiply(twoY1, z1, z1);
-    }
-    // field is x's element: the new elements are made before x lets go of it.
-    IECFieldElementPtr results[] = {
-        field->NewElement(fold->ToBigInteger(x1)), field->NewElement(fold->ToBigInteger(y1)),
-        field->NewElement(fold->ToBigInteger(z1)), field->NewElement(fold->ToBigInteger(w1))};
-    x = std::move(results[0]);
-    y = std::move(results[1]);
-    z = std::move(results[2]);
-    w = std::move(results[3]);
-    return TLimbDoubling::Done;
+// TJacobianFormulas::DoubleTimes on the limbs of p's field when it has them
+// (secp256k1's): the same formulas on the same values, without a new element
+// for every intermediate value. Nothing when the field has no limb arithmetic
+// (p is unchanged); else whether 2^e p is finite, and then p holds it.
+std::optional<bool> DoubleTimesOnLimbs(TElementPoint& p, std::int32_t e) {
+    const TFpFieldElement* field = LimbField(p.x);
+    if (!field)
+        return std::nullopt;
+    return field->GetFoldReduction()->WithLimbs([&](const auto& limbField) -> std::optional<bool> {
+        using TLimbField = std::decay_t<decltype(limbField)>;
+        typename TJacobianFormulas<TLimbField>::TPoint limbs{};
+        if (!LoadLimbs<TLimbField>({{&p.x, &limbs.x}, {&p.y, &limbs.y}, {&p.z, &limbs.z}, {&p.w, &limbs.w}}))
+            return std::nullopt;
+        if (!TJacobianFormulas<TLimbField>(limbField).DoubleTimes(limbs, e))
+            return false;
+        // field is p.x's element: the new elements are all made before p.x
+        // lets go of it.
+        p = TElementPoint{ToElement<TLimbField>(*field, limbs.x), ToElement<TLimbField>(*field, limbs.y),
+                          ToElement<TLimbField>(*field, limbs.z), ToElement<TLimbField>(*field, limbs.w)};
+        return true;
+    });
 }
 
 } // namespace
@@ -405,76 +383,39 @@ IECPointPtr TFpPoint::TwicePlus(const IECPointPtr& b) {
     }
 }
 
-// 2P + Q with one inversion: the two slopes of the doubling-then-addition are
-// both expressed over the single denominator D = d * dx, where
-// d = dx^2 (2 x1 + x2) - dy^2.
 // TwiceModified(false)->Add(b) for a normalized b on the limbs of the field's
-// TFoldReduction: the formulas of the doubling and of AddJacobian's general
-// case, on the same values, without a new element for every intermediate
-// value. Null, for the general path to take over, when the field has no limb
-// arithmetic, b is not normalized, or the sum is a special case (2P = b or
-// 2P = -b).
+// TFoldReduction: TJacobianFormulas::Double and Add on the same values,
+// without a new element for every intermediate value. Null, for the general
+// path to take over, when the field has no limb arithmetic, b is not
+// normalized, or the sum is a special case (2P = b or 2P = -b).
 IECPointPtr TFpPoint::TwicePlusOnLimbs(const IECCurvePtr& curve, const IECPointPtr& b) {
     const TFpFieldElement* field = LimbField(Fm_x);
     if (!field || !b->IsNormalized())
         return nullptr;
-    const TFoldReduction* fold = field->GetFoldReduction();
-    TFoldReduction::TLimbs x1, y1, z1, w1, x2, y2;
     const IECFieldElementPtr z = FirstZ(), w = GetModifiedW(), bx = b->GetRawX(), by = b->GetRawY();
-    if (!LoadLimbs(*fold, {{&Fm_x, &x1}, {&Fm_y, &y1}, {&z, &z1}, {&w, &w1}, {&bx, &x2}, {&by, &y2}}))
-        return nullptr;
+    return field->GetFoldReduction()->WithLimbs([&](const auto& limbField) -> IECPointPtr {
+        using TLimbField = std::decay_t<decltype(limbField)>;
+        const TJacobianFormulas<TLimbField> formulas(limbField);
+        typename TJacobianFormulas<TLimbField>::TPoint p{}, q{}, sum{};
+        if (!LoadLimbs<TLimbField>(
+                {{&Fm_x, &p.x}, {&Fm_y, &p.y}, {&z, &p.z}, {&w, &p.w}, {&bx, &q.x}, {&by, &q.y}}))
+            return nullptr;
+        q.z = TLimbField::One();
 
-    // The doubling (X, Y, Z) = 2 this, as TwiceModified computes it.
-    TFoldReduction::TLimbs m, twoY1, twoY1Squared, s, eightT, t, bigX, bigY, bigZ;
-    fold->Multiply(x1, x1, t);
-    fold->Add(t, t, m);
-    fold->Add(m, t, m);
-    fold->Add(m, w1, m);
-    fold->Add(y1, y1, twoY1);
-    fold->Multiply(twoY1, y1, twoY1Squared);
-    fold->Multiply(x1, twoY1Squared, t);
-    fold->Add(t, t, s);
-    fold->Multiply(m, m, t);
-    fold->Subtract(t, s, t);
-    fold->Subtract(t, s, bigX);
-    fold->Multiply(twoY1Squared, twoY1Squared, t);
-    fold->Add(t, t, eightT);
-    fold->Subtract(s, bigX, t);
-    fold->Multiply(m, t, t);
-    fold->Subtract(t, eightT, bigY);
-    fold->Multiply(twoY1, z1, bigZ);
-
-    // (X, Y, Z) + (x2, y2, 1) as AddJacobian's general case: u1 = X, s1 = Y,
-    // u2 = Z^2 x2, s2 = Z^3 y2.
-    TFoldReduction::TLimbs zSquared, u2, s2, h, r, hSquared, g, v;
-    fold->Multiply(bigZ, bigZ, zSquared);
-    fold->Multiply(zSquared, x2, u2);
-    fold->Multiply(zSquared, bigZ, t);
-    fold->Multiply(t, y2, s2);
-    fold->Subtract(bigX, u2, h);
-    fold->Subtract(bigY, s2, r);
-    if (fold->IsZero(h))
-        return nullptr;
-    fold->Multiply(h, h, hSquared);
-    fold->Multiply(hSquared, h, g);
-    fold->Multiply(hSquared, bigX, v);
-    TFoldReduction::TLimbs x3, y3, z3;
-    fold->Multiply(r, r, t); // x3 = r^2 + g - 2 v
-    fold->Add(t, g, t);
-    fold->Subtract(t, v, t);
-    fold->Subtract(t, v, x3);
-    fold->Subtract(v, x3, t); // y3 = (v - x3) r - g Y
-    fold->Multiply(t, r, t);
-    fold->Multiply(g, bigY, y3);
-    fold->Subtract(t, y3, y3);
-    fold->Multiply(h, bigZ, z3);
-
-    const IECFieldElementPtr z3Element = field->NewElement(fold->ToBigInteger(z3));
-    return NewPoint(curve, field->NewElement(fold->ToBigInteger(x3)),
-                    field->NewElement(fold->ToBigInteger(y3)),
-                    {z3Element, CalculateModifiedW(z3Element, nullptr)});
+        formulas.Double(p, false);
+        std::optional<typename TLimbField::TValue> zSquared;
+        if (formulas.Add(p, q, sum, zSquared) != TJacobianSum::Sum)
+            return nullptr;
+        const IECFieldElementPtr z3 = ToElement<TLimbField>(*field, sum.z);
+        const IECFieldElementPtr z3Squared = zSquared ? ToElement<TLimbField>(*field, *zSquared) : nullptr;
+        return NewPoint(curve, ToElement<TLimbField>(*field, sum.x), ToElement<TLimbField>(*field, sum.y),
+                        {z3, CalculateModifiedW(z3, z3Squared)});
+    });
 }
 
+// 2P + Q with one inversion: the two slopes of the doubling-then-addition are
+// both expressed over the single denominator D = d * dx, where
+// d = dx^2 (2 x1 + x2) - dy^2.
 IECPointPtr TFpPoint::TwicePlusAffine(const IECCurvePtr& curve, const IECPointPtr& b) {
     const IECFieldElementPtr &x1 = Fm_x, &y1 = Fm_y;
     const IECFieldElementPtr x2 = b->GetRawX(), y2 = b->GetRawY();
@@ -542,32 +483,25 @@ IECPointPtr TFpPoint::TimesPow2(std::int32_t e) {
     if (Fm_y->GetIsZero())
         return curve->GetInfinity();
 
+    // The point in Jacobian-modified form; W starts as a, for Z = 1.
     const std::int32_t coord = curve->GetCoordinateSystem();
-    IECFieldElementPtr w1 = curve->GetA(), x1 = Fm_x, y1 = Fm_y;
-    IECFieldElementPtr z1 = Fm_zs->empty() ? curve->FromBigInteger(TBigInteger::GetOne()) : FirstZ();
-    if (!z1->GetIsOne()) {
+    TElementPoint p{Fm_x, Fm_y, Fm_zs->empty() ? curve->FromBigInteger(TBigInteger::GetOne()) : FirstZ(),
+                    curve->GetA()};
+    if (!p.z->GetIsOne()) {
         if (coord == IECCurve::COORD_HOMOGENEOUS) {
-            const IECFieldElementPtr z1Squared = z1->Square();
-            x1 = x1->Multiply(z1);
-            y1 = y1->Multiply(z1Squared);
-            w1 = CalculateModifiedW(z1, z1Squared);
+            const IECFieldElementPtr zSquared = p.z->Square();
+            p.x = p.x->Multiply(p.z);
+            p.y = p.y->Multiply(zSquared);
+            p.w = CalculateModifiedW(p.z, zSquared);
         } else if (coord == IECCurve::COORD_JACOBIAN) {
-            w1 = CalculateModifiedW(z1, nullptr);
+            p.w = CalculateModifiedW(p.z, nullptr);
         } else if (coord == IECCurve::COORD_JACOBIAN_MODIFIED) {
-            w1 = GetModifiedW();
+            p.w = GetModifiedW();
         }
     }
 
-    switch (DoubleOnLimbs(x1, y1, z1, w1, e)) {
-    case TLimbDoubling::Infinity:
-        return curve->GetInfinity();
-    case TLimbDoubling::Done:
-        return FromModifiedJacobian(curve, x1, y1, z1, w1);
-    case TLimbDoubling::NotServed:
-        break;
-    }
-    TElementPoint p{x1, y1, z1, w1};
-    if (!FormulasOn(*this).DoubleTimes(p, e))
+    const std::optional<bool> onLimbs = DoubleTimesOnLimbs(p, e);
+    if (!(onLimbs ? *onLimbs : FormulasOn(*this).DoubleTimes(p, e)))
         return curve->GetInfinity();
     return FromModifiedJacobian(curve, p.x, p.y, p.z, p.w);
 }

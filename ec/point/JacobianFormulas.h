@@ -14,7 +14,10 @@ enum class TJacobianSum {
 
 // The doubling of the Jacobian-modified system and the addition of the
 // Jacobian ones, each written once over a field arithmetic. TFpPoint runs them
-// on element objects (TElementArithmetic) for every prime field.
+// on element objects (TElementArithmetic) for every prime field, and on stack
+// limbs (TFoldLimbs) for the fields that TFoldReduction serves, secp256k1's
+// among them, where no element is made for an intermediate value. Both give
+// the same values.
 //
 // TArithmetic supplies TValue (a field value, copyable) and, on values, Add,
 // Subtract, Multiply, Square, Twice (x + x), Thrice (x + x + x),
