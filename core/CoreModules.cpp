@@ -1,11 +1,11 @@
 #include "core/CoreModules.h"
 
+#include "core/asn1/DerObjectIdentifier.h"
 #include "core/bigint/BigInteger.h"
 #include "core/encoding/Converters.h"
-#include "core/asn1/DerObjectIdentifier.h"
-#include "core/securerandom/DigestRandomGenerator.h"
 #include "core/hash/DigestUtilities.h"
 #include "core/random/OSRandom.h"
+#include "core/securerandom/DigestRandomGenerator.h"
 #include "core/securerandom/SecureRandom.h"
 
 namespace qn {

@@ -2,9 +2,9 @@
 
 #include <sstream>
 
-#include "core/encoding/ArrayUtils.h"
 #include "core/asn1/DerOctetString.h"
 #include "core/asn1/DerSequence.h"
+#include "core/encoding/ArrayUtils.h"
 #include "core/encoding/Hex.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"

@@ -1,7 +1,7 @@
 #include "core/asn1/DerBitString.h"
 
-#include "core/encoding/ArrayUtils.h"
 #include "core/asn1/DerOutputStream.h"
+#include "core/encoding/ArrayUtils.h"
 #include "platform/Exceptions.h"
 
 namespace qn {

@@ -1,8 +1,8 @@
 #include "core/asn1/DerInteger.h"
 
-#include "core/encoding/ArrayUtils.h"
 #include "core/asn1/Asn1OctetString.h"
 #include "core/asn1/DerOutputStream.h"
+#include "core/encoding/ArrayUtils.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
 

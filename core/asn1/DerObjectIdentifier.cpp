@@ -4,10 +4,10 @@
 #include <array>
 #include <cassert>
 
-#include "core/encoding/ArrayUtils.h"
 #include "core/asn1/Asn1OctetString.h"
-#include "core/encoding/Converters.h"
 #include "core/asn1/DerOutputStream.h"
+#include "core/encoding/ArrayUtils.h"
+#include "core/encoding/Converters.h"
 #include "core/encoding/Hex.h"
 #include "platform/CriticalSection.h"
 #include "platform/Exceptions.h"
@@ -20,8 +20,8 @@ namespace {
 constexpr std::size_t CacheSize = 1024;
 
 struct TIdentifierCache {
-    TCriticalSection lock; // re-entrant: a cached identifier's GetBody takes it again
-    std::array<IDerObjectIdentifierPtr, CacheSize> slots;
+    TCriticalSection FLock; // re-entrant: a cached identifier's GetBody takes it again
+    std::array<IDerObjectIdentifierPtr, CacheSize> FSlots;
 };
 
 std::unique_ptr<TIdentifierCache> Cache;
@@ -210,7 +210,7 @@ std::string TDerObjectIdentifier::MakeOidStringFromBytes(const TBytes& bytes) {
 }
 
 TBytes TDerObjectIdentifier::GetBody() const {
-    TCriticalSection::TScope scope(ClassCache().lock);
+    TCriticalSection::TScope scope(ClassCache().FLock);
     if (Fbody.empty())
         DoOutput(Fbody);
     return Fbody;
@@ -236,11 +236,11 @@ std::int32_t TDerObjectIdentifier::Asn1GetHashCode() const {
 IDerObjectIdentifierPtr TDerObjectIdentifier::FromOctetString(const TBytes& enc) {
     TIdentifierCache& cache = ClassCache();
     const auto slot = std::size_t(TArrayUtils::GetArrayHashCode(enc)) & (CacheSize - 1);
-    TCriticalSection::TScope scope(cache.lock);
-    if (cache.slots[slot] && cache.slots[slot]->GetBody() == enc)
-        return cache.slots[slot];
+    TCriticalSection::TScope scope(cache.FLock);
+    if (cache.FSlots[slot] && cache.FSlots[slot]->GetBody() == enc)
+        return cache.FSlots[slot];
     auto identifier = std::make_shared<TDerObjectIdentifier>(enc);
-    cache.slots[slot] = identifier;
+    cache.FSlots[slot] = identifier;
     return identifier;
 }
 

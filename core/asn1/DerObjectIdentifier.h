@@ -3,9 +3,9 @@
 #include <mutex>
 
 #include "core/asn1/Asn1Encodable.h"
-#include "core/bigint/BigInteger.h"
 #include "core/asn1/IAsn1TaggedObject.h"
 #include "core/asn1/IDerObjectIdentifier.h"
+#include "core/bigint/BigInteger.h"
 
 namespace qn {
 

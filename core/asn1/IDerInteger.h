@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/bigint/BigInteger.h"
 #include "core/asn1/IAsn1Object.h"
+#include "core/bigint/BigInteger.h"
 
 namespace qn {
 

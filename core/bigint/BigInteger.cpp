@@ -2,244 +2,27 @@
 
 #include <bit>
 #include <cassert>
-#include <cstring>
 
+#include "core/bigint/BigIntegerInternal.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
-#include "platform/Utf.h"
 #include "platform/Wipe.h"
 
 namespace qn {
 
+using namespace bigint;
+
 namespace {
 
-using TWord = TBigInteger::TWord;
-
-constexpr std::uint64_t WordMask = 0xFFFFFFFFu;
-
-// Entry i: the number of bits needed to write i.
-constexpr std::array<std::uint8_t, 256> MakeBitLengthTable() {
-    std::array<std::uint8_t, 256> table{};
-    for (int i = 1; i < 256; ++i)
-        table[i] = std::uint8_t(table[i / 2] + 1);
-    return table;
-}
-constexpr std::array<std::uint8_t, 256> BitLengthTable = MakeBitLengthTable();
-
-// Word arrays below are most significant word first, like a magnitude.
-
-// Index of the first non-zero word from start on; length when there is none.
-std::size_t FirstNonZero(const TWord* x, std::size_t start, std::size_t length) {
-    while (start < length && x[start] == 0)
-        ++start;
-    return start;
+void CheckStretch(const TBytes& bytes, std::int32_t offset, std::int32_t length) {
+    if (offset < 0 || length < 0 || std::int64_t(offset) + length > std::int64_t(bytes.size()))
+        throw EArgumentOutOfRangeCryptoException(Format(
+            "Offset %d and length %d lie outside the byte array of %u bytes", offset, length, bytes.size()));
 }
 
-// Compares x[xIndx..] with y[yIndx..], both taken to begin with a non-zero word.
-int CompareMagnitudes(std::size_t xIndx, const TWord* x, std::size_t xLen, std::size_t yIndx, const TWord* y,
-                      std::size_t yLen) {
-    const std::ptrdiff_t d = std::ptrdiff_t(xLen - xIndx) - std::ptrdiff_t(yLen - yIndx);
-    if (d != 0)
-        return d < 0 ? -1 : 1;
-    for (; xIndx < xLen; ++xIndx, ++yIndx) {
-        if (x[xIndx] != y[yIndx])
-            return x[xIndx] < y[yIndx] ? -1 : 1;
-    }
-    return 0;
-}
+} // namespace
 
-int CompareSkippingZeros(const TMagnitude& x, const TMagnitude& y) {
-    return CompareMagnitudes(FirstNonZero(x.data(), 0, x.size()), x.data(), x.size(),
-                             FirstNonZero(y.data(), 0, y.size()), y.data(), y.size());
-}
-
-// In place: x := x - y, aligned at the least significant ends. The caller
-// guarantees x >= y and that x has at least as many words as y.
-void SubtractInPlace(TWord* x, std::size_t xLen, const TWord* y, std::size_t yLen) {
-    std::size_t iT = xLen, iV = yLen;
-    std::int64_t borrow = 0;
-    while (iV > 0) {
-        const std::int64_t m = std::int64_t(x[--iT]) - std::int64_t(y[--iV]) + borrow;
-        x[iT] = TWord(m);
-        borrow = m < 0 ? -1 : 0;
-    }
-    if (borrow != 0) {
-        assert(iT > 0);
-        while (--x[--iT] == 0xFFFFFFFFu)
-            assert(iT > 0);
-    }
-}
-
-// In place: x := x + y times z; x zero-filled with at least yLen + zLen words.
-void MultiplyMagnitudes(TWord* x, std::size_t xLen, const TWord* y, std::size_t yLen, const TWord* z,
-                        std::size_t zLen) {
-    std::ptrdiff_t xBase = std::ptrdiff_t(xLen) - std::ptrdiff_t(yLen);
-    for (std::size_t i = zLen; i-- > 0;) {
-        const std::uint64_t a = z[i];
-        std::uint64_t val = 0;
-        if (a != 0) {
-            for (std::size_t j = yLen; j-- > 0;) {
-                val += a * y[j] + x[xBase + std::ptrdiff_t(j)];
-                x[xBase + std::ptrdiff_t(j)] = TWord(val);
-                val >>= 32;
-            }
-        }
-        --xBase;
-        if (xBase >= 0)
-            x[xBase] = TWord(val);
-    }
-}
-
-// In place: w := x squared; w zero-filled with 2n or 2n - 1 words (the latter
-// when the top word of x is below 2^16). Each cross product is formed once and
-// doubled; the bit the doubling pushes out of the low word travels in prod >> 31.
-void SquareMagnitude(TWord* w, std::size_t wLen, const TWord* x, std::size_t n) {
-    std::ptrdiff_t wBase = std::ptrdiff_t(wLen) - 1;
-    std::uint64_t c;
-    for (std::ptrdiff_t i = std::ptrdiff_t(n) - 1; i > 0; --i) {
-        const std::uint64_t v = x[i];
-        c = v * v + w[wBase];
-        w[wBase] = TWord(c);
-        c >>= 32;
-        for (std::ptrdiff_t j = i - 1; j >= 0; --j) {
-            const std::uint64_t prod = v * x[j];
-            --wBase;
-            c += w[wBase] + std::uint64_t(TWord(TWord(prod) << 1));
-            w[wBase] = TWord(c);
-            c = (c >> 32) + (prod >> 31);
-        }
-        --wBase;
-        c += w[wBase];
-        w[wBase] = TWord(c);
-        if (--wBase >= 0)
-            w[wBase] = TWord(c >> 32);
-        wBase += i;
-    }
-    c = std::uint64_t(x[0]) * x[0] + w[wBase];
-    w[wBase] = TWord(c);
-    if (--wBase >= 0)
-        w[wBase] += TWord(c >> 32);
-}
-
-// mag times 2^n as a new array (leading word dropped when it would be zero).
-TMagnitude ShiftLeftMagnitude(const TMagnitude& mag, std::int64_t n) {
-    const std::size_t nInts = std::size_t(n >> 5);
-    const unsigned nBits = unsigned(n & 31);
-    const std::size_t magLen = mag.size();
-    if (nBits == 0) {
-        TMagnitude result(magLen + nInts);
-        std::copy_n(mag.data(), magLen, result.data());
-        return result;
-    }
-    const unsigned nBits2 = 32 - nBits;
-    const TWord highBits = mag[0] >> nBits2;
-    const std::size_t offset = highBits != 0 ? 1 : 0;
-    TMagnitude result(magLen + nInts + offset);
-    if (highBits != 0)
-        result[0] = highBits;
-    for (std::size_t j = 0; j + 1 < magLen; ++j)
-        result[offset + j] = (mag[j] << nBits) | (mag[j + 1] >> nBits2);
-    result[offset + magLen - 1] = mag[magLen - 1] << nBits;
-    return result;
-}
-
-// Scratch words for one division: on the stack for the common sizes.
-class TScratch {
-  public:
-    explicit TScratch(std::size_t length) {
-        if (length > FLocal.size()) {
-            FHeap = std::make_unique<TWord[]>(length);
-            FWords = FHeap.get();
-        }
-    }
-    TWord* Get() { return FWords; }
-
-  private:
-    std::array<TWord, 72> FLocal{};
-    std::unique_ptr<TWord[]> FHeap;
-    TWord* FWords = FLocal.data();
-};
-
-// Long division of x by y (Knuth, TAOCP vol. 2, 4.3.1, algorithm D). y has no
-// leading zero word. Afterwards x holds the remainder (same length, leading
-// zero words) and, when q is given (xLen words, zero-filled), q the quotient.
-void DivideInPlace(TWord* x, std::size_t xLen, const TWord* y, std::size_t n, TWord* q) {
-    assert(n > 0 && y[0] != 0);
-    const std::size_t xs = FirstNonZero(x, 0, xLen);
-    if (CompareMagnitudes(xs, x, xLen, 0, y, n) < 0)
-        return;
-    const std::size_t m = xLen - xs;
-    if (n == 1) {
-        std::uint64_t rem = 0;
-        for (std::size_t i = xs; i < xLen; ++i) {
-            const std::uint64_t cur = (rem << 32) | x[i];
-            if (q)
-                q[i] = TWord(cur / y[0]);
-            rem = cur % y[0];
-            x[i] = 0;
-        }
-        x[xLen - 1] = TWord(rem);
-        return;
-    }
-    // Little-endian working copies, both shifted left so that the divisor's
-    // top bit is set; then each quotient digit estimate is off by at most 2.
-    const unsigned s = unsigned(std::countl_zero(y[0]));
-    TScratch scratch(m + 1 + n);
-    TWord* un = scratch.Get();
-    TWord* vn = un + m + 1;
-    auto yAt = [&](std::size_t i) -> std::uint64_t { return y[n - 1 - i]; };
-    auto xAt = [&](std::size_t i) -> std::uint64_t { return x[xLen - 1 - i]; };
-    for (std::size_t i = n - 1; i > 0; --i)
-        vn[i] = TWord((yAt(i) << s) | (yAt(i - 1) >> (32 - s)));
-    vn[0] = TWord(yAt(0) << s);
-    un[m] = TWord(xAt(m - 1) >> (32 - s));
-    for (std::size_t i = m - 1; i > 0; --i)
-        un[i] = TWord((xAt(i) << s) | (xAt(i - 1) >> (32 - s)));
-    un[0] = TWord(xAt(0) << s);
-
-    constexpr std::uint64_t b = std::uint64_t(1) << 32;
-    for (std::size_t j = m - n + 1; j-- > 0;) {
-        const std::uint64_t top = (std::uint64_t(un[j + n]) << 32) | un[j + n - 1];
-        std::uint64_t qhat = top / vn[n - 1];
-        std::uint64_t rhat = top - qhat * vn[n - 1];
-        while (qhat >= b || qhat * vn[n - 2] > ((rhat << 32) | un[j + n - 2])) {
-            --qhat;
-            rhat += vn[n - 1];
-            if (rhat >= b)
-                break;
-        }
-        // Multiply and subtract qhat times the divisor.
-        std::int64_t k = 0, t;
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::uint64_t p = qhat * vn[i];
-            t = std::int64_t(un[i + j]) - k - std::int64_t(p & WordMask);
-            un[i + j] = TWord(t);
-            k = std::int64_t(p >> 32) - (t >> 32);
-        }
-        t = std::int64_t(un[j + n]) - k;
-        un[j + n] = TWord(t);
-        if (t < 0) { // the estimate was one too large: add the divisor back
-            --qhat;
-            std::uint64_t carry = 0;
-            for (std::size_t i = 0; i < n; ++i) {
-                carry += std::uint64_t(un[i + j]) + vn[i];
-                un[i + j] = TWord(carry);
-                carry >>= 32;
-            }
-            un[j + n] += TWord(carry);
-        }
-        if (q)
-            q[xLen - 1 - j] = TWord(qhat);
-    }
-    std::fill(x + xs, x + xLen, TWord(0));
-    for (std::size_t i = 0; i < n; ++i)
-        x[xLen - 1 - i] =
-            TWord((std::uint64_t(un[i]) >> s) | ((std::uint64_t(un[i + 1]) << (32 - s)) & WordMask));
-}
-
-// Big-endian bytes to big-endian words, leading zero bytes skipped. Secret
-// words are marked before the first one is written.
-TMagnitude MakeMagnitude(const std::uint8_t* bytes, std::size_t length, bool secret = false) {
+TMagnitude bigint::MakeMagnitude(const std::uint8_t* bytes, std::size_t length, bool secret) {
     std::size_t first = 0;
     while (first < length && bytes[first] == 0)
         ++first;
@@ -261,52 +44,9 @@ TMagnitude MakeMagnitude(const std::uint8_t* bytes, std::size_t length, bool sec
     return mag;
 }
 
-void CheckStretch(const TBytes& bytes, std::int32_t offset, std::int32_t length) {
-    if (offset < 0 || length < 0 || std::int64_t(offset) + length > std::int64_t(bytes.size()))
-        throw EArgumentOutOfRangeCryptoException(Format(
-            "Offset %d and length %d lie outside the byte array of %u bytes", offset, length, bytes.size()));
-}
-
-} // namespace
-
 // --- Class values -----------------------------------------------------------
 
 namespace {
-
-struct TClassValues {
-    std::array<TBigInteger, 17> small;
-    std::vector<std::vector<std::int32_t>> primeLists;
-    std::vector<std::int32_t> primeProducts;
-};
-
-// The odd primes from 3 to 1289, grouped greedily so that the product of every
-// group stays below 2^31 (one 32-bit remainder tests a whole group).
-void BuildPrimeLists(TClassValues& values) {
-    std::vector<std::int32_t> primes;
-    for (std::int32_t candidate = 3; candidate <= 1289; candidate += 2) {
-        bool prime = true;
-        for (std::int32_t d = 3; d * d <= candidate && prime; d += 2)
-            prime = candidate % d != 0;
-        if (prime)
-            primes.push_back(candidate);
-    }
-    std::int64_t product = 1;
-    for (std::int32_t p : primes) {
-        if (values.primeLists.empty() || product * p >= (std::int64_t(1) << 31)) {
-            values.primeLists.emplace_back();
-            product = 1;
-        }
-        values.primeLists.back().push_back(p);
-        product *= p;
-    }
-    for (const auto& group : values.primeLists) {
-        std::int32_t groupProduct = 1;
-        for (std::int32_t p : group)
-            groupProduct *= p;
-        values.primeProducts.push_back(groupProduct);
-    }
-    assert(primes.size() == 208 && values.primeLists.size() == 64);
-}
 
 IRandomPtr& RandomSourceSlot() {
     static IRandomPtr source;
@@ -314,8 +54,6 @@ IRandomPtr& RandomSourceSlot() {
 }
 
 } // namespace
-
-const TClassValues& ClassValues();
 
 TBigInteger TBigInteger::CreateFromUInt64(std::uint64_t value) {
     const TWord high = TWord(value >> 32), low = TWord(value);
@@ -358,22 +96,6 @@ const TBigInteger& TBigInteger::Ten() {
     return SmallConstants()[10];
 }
 
-const TClassValues& ClassValues() {
-    static const TClassValues values = [] {
-        TClassValues built;
-        BuildPrimeLists(built);
-        return built;
-    }();
-    return values;
-}
-
-const std::vector<std::vector<std::int32_t>>& TBigInteger::GetPrimeLists() {
-    return ClassValues().primeLists;
-}
-const std::vector<std::int32_t>& TBigInteger::GetPrimeProducts() {
-    return ClassValues().primeProducts;
-}
-
 void TBigInteger::SetRandomSource(IRandomPtr source) {
     RandomSourceSlot() = std::move(source);
 }
@@ -387,7 +109,7 @@ IRandomPtr TBigInteger::GetRandomSource() {
 
 void TBigInteger::Boot() {
     SmallConstants();
-    ClassValues();
+    GetPrimeLists();
 }
 
 void TBigInteger::Finalize() {
@@ -407,8 +129,8 @@ TBigInteger::TBigInteger(std::int32_t sign, TMagnitude mag, bool checkMag) : FIs
         if (first != 0)
             mag = TMagnitude(mag.data() + first, mag.size() - first);
     }
-    FMagnitude = std::move(mag);
-    FSign = FMagnitude.empty() ? 0 : sign;
+    Fmagnitude = std::move(mag);
+    Fsign = Fmagnitude.empty() ? 0 : sign;
 }
 
 TBigInteger TBigInteger::FromMagnitude(TMagnitude magnitude) {
@@ -427,12 +149,6 @@ TBigInteger TBigInteger::ValueOf(std::int64_t value) {
     if (value >= 0 && value < std::int64_t(SmallConstants().size()))
         return SmallConstants()[std::size_t(value)];
     return CreateValueOf(value);
-}
-
-TBigInteger::TBigInteger(const std::string& value) : TBigInteger(value, 10) {}
-
-TBigInteger::TBigInteger(const std::string& str, std::int32_t radix) {
-    ParseString(str, radix);
 }
 
 TBigInteger::TBigInteger(const TBytes& bytes) {
@@ -458,16 +174,16 @@ void TBigInteger::InitFromBytes(const TBytes& bytes, std::int32_t offset, std::i
     const std::uint8_t* stretch = bytes.data() + offset;
     FIsInitialized = true;
     if (std::int8_t(stretch[0]) >= 0) {
-        FMagnitude = MakeMagnitude(stretch, std::size_t(length));
-        FSign = FMagnitude.empty() ? 0 : 1;
+        Fmagnitude = MakeMagnitude(stretch, std::size_t(length));
+        Fsign = Fmagnitude.empty() ? 0 : 1;
         return;
     }
-    FSign = -1;
+    Fsign = -1;
     std::size_t first = 0;
     while (first < std::size_t(length) && stretch[first] == 0xFF)
         ++first;
     if (first == std::size_t(length)) {
-        FMagnitude = One().FMagnitude;
+        Fmagnitude = One().Fmagnitude;
         return;
     }
     // |x| = NOT(bytes) + 1 over the bytes after the leading 0xFF run.
@@ -481,7 +197,7 @@ void TBigInteger::InitFromBytes(const TBytes& bytes, std::int32_t offset, std::i
         ++inverse[i - 1];
     else
         inverse.insert(inverse.begin(), 1); // the carry passed the first byte: -(256^n)
-    FMagnitude = MakeMagnitude(inverse.data(), inverse.size());
+    Fmagnitude = MakeMagnitude(inverse.data(), inverse.size());
 }
 
 void TBigInteger::InitFromSignAndBytes(std::int32_t sign, const TBytes& bytes, std::int32_t offset,
@@ -492,8 +208,8 @@ void TBigInteger::InitFromSignAndBytes(std::int32_t sign, const TBytes& bytes, s
     FIsInitialized = true;
     if (sign == 0)
         return;
-    FMagnitude = MakeMagnitude(bytes.data() + offset, std::size_t(length));
-    FSign = FMagnitude.empty() ? 0 : sign;
+    Fmagnitude = MakeMagnitude(bytes.data() + offset, std::size_t(length));
+    Fsign = Fmagnitude.empty() ? 0 : sign;
 }
 
 TBigInteger::TBigInteger(std::int32_t sizeInBits, IRandom& random) {
@@ -510,59 +226,42 @@ TBigInteger::TBigInteger(std::int32_t sizeInBits, IRandom& random) {
         throw EInvalidOperationCryptoException("The random source changed the length of its buffer");
     }
     bytes[0] &= std::uint8_t(0xFF >> (8 * nBytes - std::size_t(sizeInBits)));
-    FMagnitude = MakeMagnitude(bytes.data(), nBytes, true);
-    FSign = FMagnitude.empty() ? 0 : 1;
+    Fmagnitude = MakeMagnitude(bytes.data(), nBytes, true);
+    Fsign = Fmagnitude.empty() ? 0 : 1;
     Wipe(bytes);
-}
-
-TBigInteger::TBigInteger(std::int32_t bitLength, std::int32_t certainty, IRandom& random) {
-    if (bitLength < 2)
-        throw EArithmeticCryptoException("bitLength < 2");
-    FIsInitialized = true;
-    FSign = 1;
-    FnBitLength = bitLength;
-    if (bitLength == 2) {
-        FMagnitude = (random.Next(2) == 0 ? Two() : Three()).FMagnitude;
-        return;
-    }
-    MakeProbablePrime(bitLength, certainty, random);
 }
 
 TBigInteger TBigInteger::Arbitrary(std::int32_t sizeInBits) {
     return TBigInteger(sizeInBits, *GetRandomSource());
 }
 
-TBigInteger TBigInteger::ProbablePrime(std::int32_t bitLength, IRandom& random) {
-    return TBigInteger(bitLength, 100, random);
-}
-
 // --- Comparison, hashing, bit queries ---------------------------------------
 
 std::int32_t TBigInteger::CompareTo(const TBigInteger& value) const {
-    if (FSign != value.FSign)
-        return FSign < value.FSign ? -1 : 1;
-    if (FSign == 0)
+    if (Fsign != value.Fsign)
+        return Fsign < value.Fsign ? -1 : 1;
+    if (Fsign == 0)
         return 0;
-    return FSign * CompareMagnitudes(0, FMagnitude.data(), FMagnitude.size(), 0, value.FMagnitude.data(),
-                                     value.FMagnitude.size());
+    return Fsign * CompareMagnitudes(0, Fmagnitude.data(), Fmagnitude.size(), 0, value.Fmagnitude.data(),
+                                     value.Fmagnitude.size());
 }
 
 bool TBigInteger::IsEqualMagnitude(const TBigInteger& x) const {
-    return FMagnitude == x.FMagnitude;
+    return Fmagnitude == x.Fmagnitude;
 }
 
 bool TBigInteger::Equals(const TBigInteger& other) const {
-    return FSign == other.FSign && IsEqualMagnitude(other);
+    return Fsign == other.Fsign && IsEqualMagnitude(other);
 }
 
 std::int32_t TBigInteger::GetHashCode() const {
-    const std::size_t n = FMagnitude.size();
+    const std::size_t n = Fmagnitude.size();
     TWord h = TWord(n);
     if (n > 0)
-        h ^= FMagnitude[0];
+        h ^= Fmagnitude[0];
     if (n > 1)
-        h ^= FMagnitude[n - 1];
-    return std::int32_t(FSign < 0 ? ~h : h);
+        h ^= Fmagnitude[n - 1];
+    return std::int32_t(Fsign < 0 ? ~h : h);
 }
 
 std::int32_t TBigInteger::BitLen(TWord w) {
@@ -592,17 +291,17 @@ std::int32_t TBigInteger::CalcBitLength(std::int32_t sign, std::size_t indx, con
 
 std::int32_t TBigInteger::GetBitLength() const {
     if (FnBitLength == -1)
-        FnBitLength = FSign == 0 ? 0 : CalcBitLength(FSign, 0, FMagnitude);
+        FnBitLength = Fsign == 0 ? 0 : CalcBitLength(Fsign, 0, Fmagnitude);
     return FnBitLength;
 }
 
 std::int32_t TBigInteger::GetBitCount() const {
     if (FnBits == -1) {
-        if (FSign < 0) {
+        if (Fsign < 0) {
             FnBits = Not().GetBitCount();
         } else {
             std::int32_t sum = 0;
-            for (TWord w : FMagnitude)
+            for (TWord w : Fmagnitude)
                 sum += BitCnt(w);
             FnBits = sum;
         }
@@ -611,37 +310,37 @@ std::int32_t TBigInteger::GetBitCount() const {
 }
 
 std::int32_t TBigInteger::GetLowestSetBitMaskFirst(TWord firstWordMask) const {
-    std::size_t w = FMagnitude.size() - 1;
-    TWord word = FMagnitude[w] & firstWordMask;
+    std::size_t w = Fmagnitude.size() - 1;
+    TWord word = Fmagnitude[w] & firstWordMask;
     std::int32_t offset = 0;
     while (word == 0) {
         assert(w > 0);
-        word = FMagnitude[--w];
+        word = Fmagnitude[--w];
         offset += 32;
     }
     return offset + std::countr_zero(word);
 }
 
 std::int32_t TBigInteger::GetLowestSetBit() const {
-    return FSign == 0 ? -1 : GetLowestSetBitMaskFirst(~TWord(0));
+    return Fsign == 0 ? -1 : GetLowestSetBitMaskFirst(~TWord(0));
 }
 
 bool TBigInteger::TestBit(std::int32_t n) const {
     if (n < 0)
         throw EArithmeticCryptoException("Bit Position must not be Negative");
-    if (FSign < 0)
+    if (Fsign < 0)
         return !Not().TestBit(n);
     const std::size_t wordNum = std::size_t(n) / 32;
-    if (wordNum >= FMagnitude.size())
+    if (wordNum >= Fmagnitude.size())
         return false;
-    return ((FMagnitude[FMagnitude.size() - 1 - wordNum] >> (n % 32)) & 1) != 0;
+    return ((Fmagnitude[Fmagnitude.size() - 1 - wordNum] >> (n % 32)) & 1) != 0;
 }
 
 std::int32_t TBigInteger::GetInt32Value() const {
-    if (FSign == 0)
+    if (Fsign == 0)
         return 0;
-    const TWord low = FMagnitude[FMagnitude.size() - 1];
-    return std::int32_t(FSign < 0 ? 0u - low : low);
+    const TWord low = Fmagnitude[Fmagnitude.size() - 1];
+    return std::int32_t(Fsign < 0 ? 0u - low : low);
 }
 
 // --- Bytes out ----------------------------------------------------------------
@@ -655,20 +354,20 @@ TBytes TBigInteger::ToByteArrayUnsigned() const {
 }
 
 TBytes TBigInteger::ToByteArrayInternal(bool isUnsigned) const {
-    if (FSign == 0)
+    if (Fsign == 0)
         return isUnsigned ? TBytes() : TBytes{0};
-    const std::int64_t nBits = (isUnsigned && FSign > 0) ? GetBitLength() : std::int64_t(GetBitLength()) + 1;
+    const std::int64_t nBits = (isUnsigned && Fsign > 0) ? GetBitLength() : std::int64_t(GetBitLength()) + 1;
     TBytes bytes(std::size_t((nBits + 7) / 8));
     std::size_t bytesIndex = bytes.size();
-    const std::size_t n = FMagnitude.size();
+    const std::size_t n = Fmagnitude.size();
     auto putWord = [&](TWord w) {
         for (int k = 0; k < 4; ++k, w >>= 8)
             bytes[--bytesIndex] = std::uint8_t(w);
     };
-    if (FSign > 0) {
+    if (Fsign > 0) {
         for (std::size_t i = n - 1; i > 0; --i)
-            putWord(FMagnitude[i]);
-        TWord last = FMagnitude[0];
+            putWord(Fmagnitude[i]);
+        TWord last = Fmagnitude[0];
         for (; last > 0xFF; last >>= 8)
             bytes[--bytesIndex] = std::uint8_t(last);
         bytes[--bytesIndex] = std::uint8_t(last);
@@ -677,14 +376,14 @@ TBytes TBigInteger::ToByteArrayInternal(bool isUnsigned) const {
     // Two's complement: invert and add one, word by word from the least significant.
     bool carry = true;
     for (std::size_t i = n - 1; i > 0; --i) {
-        TWord w = ~FMagnitude[i];
+        TWord w = ~Fmagnitude[i];
         if (carry) {
             ++w;
             carry = w == 0;
         }
         putWord(w);
     }
-    TWord last = FMagnitude[0];
+    TWord last = Fmagnitude[0];
     if (carry)
         --last;
     for (; last > 0xFF; last >>= 8)
@@ -698,22 +397,22 @@ TBytes TBigInteger::ToByteArrayInternal(bool isUnsigned) const {
 // --- Sign and single bits ---------------------------------------------------
 
 TBigInteger TBigInteger::Negate() const {
-    if (FSign == 0)
+    if (Fsign == 0)
         return *this;
-    return TBigInteger(-FSign, FMagnitude, false);
+    return TBigInteger(-Fsign, Fmagnitude, false);
 }
 
 TBigInteger TBigInteger::Abs() const {
-    return FSign < 0 ? Negate() : *this;
+    return Fsign < 0 ? Negate() : *this;
 }
 
 TBigInteger TBigInteger::Inc() const {
-    if (FSign == 0)
+    if (Fsign == 0)
         return One();
-    if (FSign > 0)
-        return AddMagnitudes(One().FMagnitude);
-    TMagnitude mag = FMagnitude;
-    SubtractInPlace(mag.data(), mag.size(), One().FMagnitude.data(), 1);
+    if (Fsign > 0)
+        return AddMagnitudes(One().Fmagnitude);
+    TMagnitude mag = Fmagnitude;
+    SubtractInPlace(mag.data(), mag.size(), One().Fmagnitude.data(), 1);
     return TBigInteger(-1, std::move(mag), true);
 }
 
@@ -722,15 +421,15 @@ TBigInteger TBigInteger::Not() const {
 }
 
 TBigInteger TBigInteger::FlipExistingBit(std::int32_t n) const {
-    TMagnitude mag = FMagnitude;
+    TMagnitude mag = Fmagnitude;
     mag[mag.size() - 1 - std::size_t(n) / 32] ^= TWord(1) << (n % 32);
-    return TBigInteger(FSign, std::move(mag), false);
+    return TBigInteger(Fsign, std::move(mag), false);
 }
 
 TBigInteger TBigInteger::FlipBit(std::int32_t n) const {
     if (n < 0)
         throw EArithmeticCryptoException("Bit Address less than Zero");
-    if (FSign > 0 && n < GetBitLength() - 1)
+    if (Fsign > 0 && n < GetBitLength() - 1)
         return FlipExistingBit(n);
     return Xor(One().ShiftLeft(n));
 }
@@ -740,7 +439,7 @@ TBigInteger TBigInteger::SetBit(std::int32_t n) const {
         throw EArithmeticCryptoException("Bit Address less than Zero");
     if (TestBit(n))
         return *this;
-    if (FSign > 0 && n < GetBitLength() - 1)
+    if (Fsign > 0 && n < GetBitLength() - 1)
         return FlipExistingBit(n);
     return Or(One().ShiftLeft(n));
 }
@@ -750,1092 +449,9 @@ TBigInteger TBigInteger::ClearBit(std::int32_t n) const {
         throw EArithmeticCryptoException("Bit Address less than Zero");
     if (!TestBit(n))
         return *this;
-    if (FSign > 0 && n < GetBitLength() - 1)
+    if (Fsign > 0 && n < GetBitLength() - 1)
         return FlipExistingBit(n);
     return AndNot(One().ShiftLeft(n));
-}
-
-// --- Addition and subtraction -----------------------------------------------
-
-TBigInteger TBigInteger::AddMagnitudes(const TMagnitude& magToAdd) const {
-    const bool receiverIsBig = FMagnitude.size() >= magToAdd.size();
-    const TMagnitude& big = receiverIsBig ? FMagnitude : magToAdd;
-    const TMagnitude& small = receiverIsBig ? magToAdd : FMagnitude;
-    // One word more, in front, so that a carry out of the top word has room.
-    TMagnitude sum(big.size() + 1);
-    std::copy_n(big.data(), big.size(), sum.data() + 1);
-    std::size_t i = sum.size(), j = small.size();
-    std::uint64_t acc = 0;
-    while (j > 0) {
-        --i;
-        acc += std::uint64_t(sum[i]) + small[--j];
-        sum[i] = TWord(acc);
-        acc >>= 32;
-    }
-    while (acc != 0) {
-        --i;
-        acc += sum[i];
-        sum[i] = TWord(acc);
-        acc >>= 32;
-    }
-    return TBigInteger(FSign, std::move(sum), true);
-}
-
-TBigInteger TBigInteger::Add(const TBigInteger& value) const {
-    if (FSign == 0)
-        return value;
-    if (FSign == value.FSign)
-        return AddMagnitudes(value.FMagnitude);
-    if (value.FSign == 0)
-        return *this;
-    if (value.FSign < 0)
-        return Subtract(value.Negate());
-    return value.Subtract(Negate());
-}
-
-TBigInteger TBigInteger::Subtract(const TBigInteger& n) const {
-    if (n.FSign == 0)
-        return *this;
-    if (FSign == 0)
-        return n.Negate();
-    if (FSign != n.FSign)
-        return Add(n.Negate());
-    const int c = CompareSkippingZeros(FMagnitude, n.FMagnitude);
-    if (c == 0)
-        return Zero();
-    const TMagnitude& bigger = c < 0 ? n.FMagnitude : FMagnitude;
-    const TMagnitude& smaller = c < 0 ? FMagnitude : n.FMagnitude;
-    TMagnitude difference = bigger;
-    SubtractInPlace(difference.data(), difference.size(), smaller.data(), smaller.size());
-    return TBigInteger(FSign * c, std::move(difference), true);
-}
-
-// --- Multiplication -----------------------------------------------------------
-
-namespace {
-
-bool IsPositivePowerOfTwo(const TBigInteger& x) {
-    return x.GetSignValue() > 0 && x.GetBitCount() == 1;
-}
-
-} // namespace
-
-TBigInteger TBigInteger::Multiply(const TBigInteger& val) const {
-    if (Equals(val))
-        return Square();
-    if ((FSign & val.FSign) == 0)
-        return Zero();
-    if (IsPositivePowerOfTwo(val))
-        return ShiftLeft(val.GetBitLength() - 1);
-    if (IsPositivePowerOfTwo(*this))
-        return val.ShiftLeft(GetBitLength() - 1);
-    TMagnitude product(FMagnitude.size() + val.FMagnitude.size());
-    MultiplyMagnitudes(product.data(), product.size(), FMagnitude.data(), FMagnitude.size(),
-                       val.FMagnitude.data(), val.FMagnitude.size());
-    return TBigInteger(FSign == val.FSign ? 1 : -1, std::move(product), true);
-}
-
-TBigInteger TBigInteger::Square() const {
-    if (FSign == 0)
-        return Zero();
-    if (IsPositivePowerOfTwo(*this))
-        return ShiftLeft(GetBitLength() - 1);
-    const std::size_t n = FMagnitude.size();
-    TMagnitude square(FMagnitude[0] >> 16 == 0 ? 2 * n - 1 : 2 * n);
-    SquareMagnitude(square.data(), square.size(), FMagnitude.data(), n);
-    return TBigInteger(1, std::move(square), false);
-}
-
-// --- Division -----------------------------------------------------------------
-
-namespace {
-
-void CheckDivisor(const TBigInteger& divisor) {
-    if (divisor.GetSignValue() == 0)
-        throw EArithmeticCryptoException("Division by Zero Error");
-}
-
-} // namespace
-
-TBigInteger TBigInteger::LowBits(std::int32_t k) const {
-    if (k < 1)
-        return TBigInteger(FSign, TMagnitude(), false);
-    const std::size_t w = std::min<std::size_t>((std::size_t(k) + 31) / 32, FMagnitude.size());
-    TMagnitude low(FMagnitude.data() + FMagnitude.size() - w, w);
-    if (32 * w > std::size_t(k))
-        low[0] &= 0xFFFFFFFFu >> (32 * w - std::size_t(k));
-    return TBigInteger(FSign, std::move(low), true);
-}
-
-TBigInteger TBigInteger::Divide(const TBigInteger& val) const {
-    CheckDivisor(val);
-    if (FSign == 0)
-        return Zero();
-    if (IsPositivePowerOfTwo(val)) {
-        const TBigInteger quotient = Abs().ShiftRight(val.GetBitLength() - 1);
-        return val.FSign == FSign ? quotient : quotient.Negate();
-    }
-    TMagnitude remainder = FMagnitude;
-    TMagnitude quotient(remainder.size());
-    DivideInPlace(remainder.data(), remainder.size(), val.FMagnitude.data(), val.FMagnitude.size(),
-                  quotient.data());
-    return TBigInteger(FSign * val.FSign, std::move(quotient), true);
-}
-
-TBigInteger::TWord TBigInteger::RemainderInt32(TWord m) const {
-    std::uint64_t acc = 0;
-    for (TWord w : FMagnitude)
-        acc = ((acc << 32) | w) % m;
-    return TWord(acc);
-}
-
-TBigInteger TBigInteger::Remainder(const TBigInteger& n) const {
-    CheckDivisor(n);
-    if (FSign == 0)
-        return Zero();
-    if (n.FMagnitude.size() == 1 && std::int32_t(n.FMagnitude[0]) > 0) {
-        if (n.FMagnitude[0] == 1)
-            return Zero();
-        const TWord r = RemainderInt32(n.FMagnitude[0]);
-        return r == 0 ? Zero() : TBigInteger(FSign, TMagnitude{r}, false);
-    }
-    if (CompareSkippingZeros(FMagnitude, n.FMagnitude) < 0)
-        return *this;
-    if (IsPositivePowerOfTwo(n))
-        return LowBits(n.GetBitLength() - 1);
-    TMagnitude remainder = FMagnitude;
-    DivideInPlace(remainder.data(), remainder.size(), n.FMagnitude.data(), n.FMagnitude.size(), nullptr);
-    return TBigInteger(FSign, std::move(remainder), true);
-}
-
-std::array<TBigInteger, 2> TBigInteger::DivideAndRemainder(const TBigInteger& val) const {
-    CheckDivisor(val);
-    if (FSign == 0)
-        return {Zero(), Zero()};
-    if (IsPositivePowerOfTwo(val)) {
-        const std::int32_t e = val.GetBitLength() - 1;
-        const TBigInteger quotient = Abs().ShiftRight(e);
-        return {val.FSign == FSign ? quotient : quotient.Negate(), LowBits(e)};
-    }
-    TMagnitude remainder = FMagnitude;
-    TMagnitude quotient(remainder.size());
-    DivideInPlace(remainder.data(), remainder.size(), val.FMagnitude.data(), val.FMagnitude.size(),
-                  quotient.data());
-    return {TBigInteger(FSign * val.FSign, std::move(quotient), true),
-            TBigInteger(FSign, std::move(remainder), true)};
-}
-
-TBigInteger TBigInteger::Mod(const TBigInteger& m) const {
-    if (m.FSign < 1)
-        throw EArithmeticCryptoException("Modulus must be Positive");
-    TBigInteger r = Remainder(m);
-    return r.FSign < 0 ? r.Add(m) : r;
-}
-
-// --- Shifts -------------------------------------------------------------------
-
-TBigInteger TBigInteger::ShiftLeft(std::int32_t n) const {
-    if (FSign == 0 || FMagnitude.empty())
-        return Zero();
-    if (n == 0)
-        return *this;
-    if (n < 0) {
-        // -(-2^31) does not fit: a right shift that far leaves 0 (or -1) anyway.
-        if (n == INT32_MIN)
-            return FSign < 0 ? One().Negate() : Zero();
-        return ShiftRight(-n);
-    }
-    TBigInteger result(FSign, ShiftLeftMagnitude(FMagnitude, n), true);
-    result.FnBits = GetBitCount() + (FSign < 0 ? n : 0);
-    if (FnBitLength != -1)
-        result.FnBitLength = FnBitLength + n;
-    return result;
-}
-
-TBigInteger TBigInteger::ShiftRight(std::int32_t n) const {
-    if (n == 0)
-        return *this;
-    if (n < 0) {
-        if (n == INT32_MIN)
-            throw EArithmeticCryptoException("Result too Large");
-        return ShiftLeft(-n);
-    }
-    if (n >= GetBitLength())
-        return FSign < 0 ? One().Negate() : Zero();
-    const std::size_t magLen = FMagnitude.size();
-    const std::int64_t magBits = std::int64_t(32 * (magLen - 1)) + BitLen(FMagnitude[0]);
-    TMagnitude result(std::size_t((magBits - n + 31) / 32));
-    const std::size_t numInts = std::size_t(n) / 32;
-    const unsigned numBits = unsigned(n % 32);
-    if (numBits == 0) {
-        std::copy_n(FMagnitude.data(), result.size(), result.data());
-    } else {
-        std::ptrdiff_t magPos = std::ptrdiff_t(magLen - 1 - numInts);
-        for (std::size_t i = result.size(); i-- > 0;) {
-            result[i] = FMagnitude[std::size_t(magPos)] >> numBits;
-            if (--magPos >= 0)
-                result[i] |= FMagnitude[std::size_t(magPos)] << (32 - numBits);
-        }
-    }
-    return TBigInteger(FSign, std::move(result), false);
-}
-
-// --- Bitwise operations -------------------------------------------------------
-
-namespace {
-
-enum TBitOp { OpAnd, OpOr, OpXor };
-
-} // namespace
-
-// Bitwise on infinite two's complement forms: a negative operand enters as the
-// complement of |x| - 1, and a negative result leaves the same way.
-TBigInteger TBigInteger::Bitwise(const TBigInteger& value, int op) const {
-    const TMagnitude aMag = FSign > 0 ? FMagnitude : Add(One()).FMagnitude;
-    const TMagnitude bMag = value.FSign > 0 ? value.FMagnitude : value.Add(One()).FMagnitude;
-    const bool aNeg = FSign < 0, bNeg = value.FSign < 0;
-    const bool resultNeg = op == OpAnd ? (aNeg && bNeg) : op == OpOr ? (aNeg || bNeg) : (aNeg != bNeg);
-    TMagnitude result(std::max(aMag.size(), bMag.size()));
-    for (std::size_t k = 0; k < result.size(); ++k) {
-        TWord a = k < aMag.size() ? aMag[aMag.size() - 1 - k] : 0;
-        TWord b = k < bMag.size() ? bMag[bMag.size() - 1 - k] : 0;
-        if (aNeg)
-            a = ~a;
-        if (bNeg)
-            b = ~b;
-        TWord r = op == OpAnd ? (a & b) : op == OpOr ? (a | b) : (a ^ b);
-        result[result.size() - 1 - k] = resultNeg ? ~r : r;
-    }
-    TBigInteger built(1, std::move(result), true);
-    return resultNeg ? built.Not() : built;
-}
-
-TBigInteger TBigInteger::And(const TBigInteger& value) const {
-    if (FSign == 0 || value.FSign == 0)
-        return Zero();
-    return Bitwise(value, OpAnd);
-}
-
-TBigInteger TBigInteger::Or(const TBigInteger& value) const {
-    if (FSign == 0)
-        return value;
-    if (value.FSign == 0)
-        return *this;
-    return Bitwise(value, OpOr);
-}
-
-TBigInteger TBigInteger::Xor(const TBigInteger& value) const {
-    if (FSign == 0)
-        return value;
-    if (value.FSign == 0)
-        return *this;
-    return Bitwise(value, OpXor);
-}
-
-TBigInteger TBigInteger::AndNot(const TBigInteger& val) const {
-    return And(val.Not());
-}
-
-// --- Other operations ---------------------------------------------------------
-
-TBigInteger TBigInteger::Min(const TBigInteger& value) const {
-    return CompareTo(value) == -1 ? *this : value;
-}
-
-TBigInteger TBigInteger::Max(const TBigInteger& value) const {
-    return CompareTo(value) == 1 ? *this : value;
-}
-
-TBigInteger TBigInteger::Pow(std::int32_t exp) const {
-    if (exp < 0)
-        throw EArithmeticCryptoException("Negative Exponent");
-    if (exp == 0)
-        return One();
-    if (FSign == 0)
-        return *this;
-    if (IsPositivePowerOfTwo(*this)) {
-        const std::int64_t p = std::int64_t(exp) * (GetBitLength() - 1);
-        if (p > INT32_MAX)
-            throw EArithmeticCryptoException("Result too Large");
-        return One().ShiftLeft(std::int32_t(p));
-    }
-    TBigInteger y = One(), z = *this;
-    for (;;) {
-        if (exp & 1)
-            y = y.Multiply(z);
-        exp >>= 1;
-        if (exp == 0)
-            return y;
-        z = z.Multiply(z);
-    }
-}
-
-TBigInteger TBigInteger::Gcd(const TBigInteger& value) const {
-    if (value.FSign == 0)
-        return Abs();
-    if (FSign == 0)
-        return value.Abs();
-    TBigInteger r = *this, u = value;
-    while (u.FSign != 0) {
-        TBigInteger next = r.Mod(u);
-        r = std::move(u);
-        u = std::move(next);
-    }
-    return r;
-}
-
-// --- Exponent windows -----------------------------------------------------------
-
-std::int32_t TBigInteger::PackWindowEntry(std::uint32_t mult, std::int32_t zeroes) {
-    assert(mult != 0);
-    while ((mult & 1) == 0) {
-        mult >>= 1;
-        ++zeroes;
-    }
-    return std::int32_t(mult | (std::uint32_t(zeroes) << 8));
-}
-
-std::vector<std::int32_t> TBigInteger::GetWindowList(const TMagnitude& mag, std::int32_t extraBits) {
-    TWord v = mag[0];
-    const std::int32_t leadBits = BitLen(v);
-    const std::size_t resultSize =
-        ((mag.size() - 1) * 32 + std::size_t(leadBits)) / std::size_t(1 + extraBits) + 2;
-    std::vector<std::int32_t> result;
-    result.reserve(resultSize);
-    std::int32_t bitPos = 33 - leadBits;
-    v = bitPos >= 32 ? 0 : v << bitPos;
-    std::uint32_t mult = 1;
-    const std::uint32_t multLimit = 1u << extraBits;
-    std::int32_t zeroes = 0;
-    std::size_t i = 0;
-    for (;;) {
-        for (; bitPos < 32; ++bitPos) {
-            if (mult < multLimit) {
-                mult = (mult << 1) | (v >> 31);
-            } else if ((v >> 31) != 0) {
-                result.push_back(PackWindowEntry(mult, zeroes));
-                mult = 1;
-                zeroes = 0;
-            } else {
-                ++zeroes;
-            }
-            v <<= 1;
-        }
-        if (++i == mag.size()) {
-            result.push_back(PackWindowEntry(mult, zeroes));
-            break;
-        }
-        v = mag[i];
-        bitPos = 0;
-    }
-    result.push_back(-1);
-    return result;
-}
-
-// --- Modular exponentiation and inversion -------------------------------------------
-
-namespace {
-
-// A window of extraBits + 1 bits pays off from these exponent bit lengths on.
-constexpr std::int32_t ExpWindowThresholds[] = {7, 25, 81, 241, 673, 1793, 4609, INT32_MAX};
-
-std::int32_t CompareSkippingZeros(const TWord* x, std::size_t xLen, const TWord* y, std::size_t yLen) {
-    return CompareMagnitudes(FirstNonZero(x, 0, xLen), x, xLen, FirstNonZero(y, 0, yLen), y, yLen);
-}
-
-// x times y times 2^-32 modulo a one-word odd m, after at most one subtraction.
-TWord MultiplyMontyNIsOne(TWord x, TWord y, TWord m, TWord mDash) {
-    std::uint64_t carry = std::uint64_t(x) * y;
-    const TWord t = TWord(carry) * mDash;
-    const std::uint64_t prod2 = std::uint64_t(m) * t;
-    carry = ((carry + (prod2 & WordMask)) >> 32) + (prod2 >> 32);
-    if (carry > m)
-        carry -= m;
-    return TWord(carry);
-}
-
-// Montgomery arithmetic modulo an odd m of n words, R = 2^(32n). Arrays are
-// most significant word first; a is a work array of n + 1 words. With
-// smallMontyModulus (m leaves two spare top bits) the products stay below 2m and
-// skip their final subtraction.
-class TMontgomery {
-  public:
-    TMontgomery(const TMagnitude& m, TWord mDash, bool smallMontyModulus)
-        : FM(m.data()), FN(m.size()), FMDash(mDash), FSmall(smallMontyModulus), FA(m.size() + 1) {}
-
-    // x := x times y times R^-1 (mod m). One row per word of x: add xi times y,
-    // then t times m with t chosen so that the lowest word cancels, and drop
-    // that word.
-    void Multiply(TWord* x, const TWord* y) {
-        const std::size_t n = FN;
-        if (n == 1) {
-            x[0] = MultiplyMontyNIsOne(x[0], y[0], FM[0], FMDash);
-            return;
-        }
-        TWord* a = FA.data();
-        const std::uint64_t y0 = y[n - 1];
-        std::uint64_t xi = x[n - 1];
-        std::uint64_t carry = xi * y0;
-        std::uint64_t t = TWord(TWord(carry) * FMDash);
-        std::uint64_t prod1, prod2 = t * FM[n - 1];
-        carry = ((carry + (prod2 & WordMask)) >> 32) + (prod2 >> 32);
-        for (std::size_t j = n - 1; j-- > 0;) {
-            prod1 = xi * y[j];
-            prod2 = t * FM[j];
-            carry += (prod1 & WordMask) + (prod2 & WordMask);
-            a[j + 2] = TWord(carry);
-            carry = (carry >> 32) + (prod1 >> 32) + (prod2 >> 32);
-        }
-        a[1] = TWord(carry);
-        std::uint64_t aMax = carry >> 32;
-        for (std::size_t i = n - 1; i-- > 0;) {
-            xi = x[i];
-            prod1 = xi * y0;
-            carry = (prod1 & WordMask) + a[n];
-            t = TWord(TWord(carry) * FMDash);
-            prod2 = t * FM[n - 1];
-            carry = ((carry + (prod2 & WordMask)) >> 32) + (prod1 >> 32) + (prod2 >> 32);
-            for (std::size_t j = n - 1; j-- > 0;) {
-                prod1 = xi * y[j];
-                prod2 = t * FM[j];
-                carry += (prod1 & WordMask) + (prod2 & WordMask) + a[j + 1];
-                a[j + 2] = TWord(carry);
-                carry = (carry >> 32) + (prod1 >> 32) + (prod2 >> 32);
-            }
-            carry += aMax;
-            a[1] = TWord(carry);
-            aMax = carry >> 32;
-        }
-        a[0] = TWord(aMax);
-        Finish(x);
-    }
-
-    // x := x squared times R^-1 (mod m), forming each cross product once and
-    // doubling it (the bit the doubling pushes out travels in prod >> 31).
-    void Square(TWord* x) {
-        const std::size_t n = FN;
-        if (n == 1) {
-            x[0] = MultiplyMontyNIsOne(x[0], x[0], FM[0], FMDash);
-            return;
-        }
-        TWord* a = FA.data();
-        const std::uint64_t x0 = x[n - 1];
-        std::uint64_t carry = x0 * x0;
-        std::uint64_t t = TWord(TWord(carry) * FMDash);
-        std::uint64_t prod1, prod2 = t * FM[n - 1];
-        carry = ((carry + (prod2 & WordMask)) >> 32) + (prod2 >> 32);
-        for (std::size_t j = n - 1; j-- > 0;) {
-            prod1 = x0 * x[j];
-            prod2 = t * FM[j];
-            carry += (prod2 & WordMask) + TWord(TWord(prod1) << 1);
-            a[j + 2] = TWord(carry);
-            carry = (carry >> 32) + (prod1 >> 31) + (prod2 >> 32);
-        }
-        a[1] = TWord(carry);
-        std::uint64_t aMax = carry >> 32;
-        for (std::size_t i = n - 1; i-- > 0;) {
-            t = TWord(a[n] * FMDash);
-            carry = (t * FM[n - 1] + a[n]) >> 32;
-            for (std::size_t j = n - 2; j > i; --j) {
-                carry += t * FM[j] + a[j + 1];
-                a[j + 2] = TWord(carry);
-                carry >>= 32;
-            }
-            const std::uint64_t xi = x[i];
-            prod1 = xi * xi;
-            prod2 = t * FM[i];
-            carry += (prod1 & WordMask) + (prod2 & WordMask) + a[i + 1];
-            a[i + 2] = TWord(carry);
-            carry = (carry >> 32) + (prod1 >> 32) + (prod2 >> 32);
-            for (std::size_t j = i; j-- > 0;) {
-                prod1 = xi * x[j];
-                prod2 = t * FM[j];
-                carry += (prod2 & WordMask) + TWord(TWord(prod1) << 1) + a[j + 1];
-                a[j + 2] = TWord(carry);
-                carry = (carry >> 32) + (prod1 >> 31) + (prod2 >> 32);
-            }
-            carry += aMax;
-            a[1] = TWord(carry);
-            aMax = carry >> 32;
-        }
-        a[0] = TWord(aMax);
-        Finish(x);
-    }
-
-    // x := x times R^-1 (mod m), fully reduced: out of Montgomery form.
-    void Reduce(TWord* x) const {
-        const std::size_t n = FN;
-        for (std::size_t round = 0; round < n; ++round) {
-            const std::uint64_t x0 = x[n - 1];
-            const std::uint64_t t = TWord(x0 * FMDash);
-            std::uint64_t carry = (t * FM[n - 1] + x0) >> 32;
-            for (std::size_t j = n - 1; j-- > 0;) {
-                carry += t * FM[j] + x[j];
-                x[j + 1] = TWord(carry);
-                carry >>= 32;
-            }
-            x[0] = TWord(carry);
-        }
-        if (CompareSkippingZeros(x, n, FM, n) >= 0)
-            SubtractInPlace(x, n, FM, n);
-    }
-
-    // Brings a value below 2m (small modulus) into 0 .. m - 1.
-    void FinalSubtract(TWord* x) const {
-        if (FSmall && CompareSkippingZeros(x, FN, FM, FN) >= 0)
-            SubtractInPlace(x, FN, FM, FN);
-    }
-
-  private:
-    void Finish(TWord* x) {
-        TWord* a = FA.data();
-        if (!FSmall && CompareSkippingZeros(a, FN + 1, FM, FN) >= 0)
-            SubtractInPlace(a, FN + 1, FM, FN);
-        std::copy_n(a + 1, FN, x);
-    }
-
-    const TWord* FM;
-    std::size_t FN;
-    TWord FMDash;
-    bool FSmall;
-    TMagnitude FA;
-};
-
-// Walks an exponent's window list: starts from the first entry's odd power
-// (or from the squared base when that entry is the base followed by squarings),
-// then for each further entry squares once per bit and zero before it and
-// multiplies its odd power in; the last entry's zeros are squared at the end.
-template <typename T, typename TSquare, typename TMultiply>
-T WindowedPower(const std::vector<std::int32_t>& windowList, const std::vector<T>& oddPowers, T squaredBase,
-                TSquare square, TMultiply multiply) {
-    std::uint32_t mult = std::uint32_t(windowList[0]) & 0xFF;
-    std::int32_t lastZeroes = windowList[0] >> 8;
-    T y;
-    if (mult == 1 && lastZeroes > 0) {
-        y = std::move(squaredBase);
-        --lastZeroes;
-    } else {
-        y = oddPowers[mult >> 1];
-    }
-    for (std::size_t w = 1; windowList[w] != -1; ++w) {
-        mult = std::uint32_t(windowList[w]) & 0xFF;
-        for (std::int32_t k = lastZeroes + BitLengthTable[mult]; k > 0; --k)
-            square(y);
-        multiply(y, oddPowers[mult >> 1]);
-        lastZeroes = windowList[w] >> 8;
-    }
-    for (; lastZeroes > 0; --lastZeroes)
-        square(y);
-    return y;
-}
-
-} // namespace
-
-std::int32_t TBigInteger::WindowExtraBits(std::int32_t exponentBits) {
-    std::int32_t extraBits = 0;
-    while (ExpWindowThresholds[extraBits] < exponentBits)
-        ++extraBits;
-    return extraBits;
-}
-
-TBigInteger TBigInteger::ModPow(const TBigInteger& e, const TBigInteger& m) const {
-    if (m.FSign < 1)
-        throw EArithmeticCryptoException("Modulus must be Positive");
-    if (m.Equals(One()))
-        return Zero();
-    if (e.FSign == 0)
-        return One();
-    if (FSign == 0) {
-        // 0 has no inverse: a negative power of it does not exist.
-        if (e.FSign < 0)
-            throw EArithmeticCryptoException("Numbers not Relatively Prime.");
-        return Zero();
-    }
-    const bool negExp = e.FSign < 0;
-    const TBigInteger exponent = negExp ? e.Negate() : e;
-    TBigInteger result = Mod(m);
-    if (!exponent.Equals(One())) {
-        if ((m.FMagnitude.back() & 1) == 0)
-            result = ModPowBarrett(result, exponent, m);
-        else
-            result = ModPowMontgomery(result, exponent, m, true);
-    }
-    return negExp ? result.ModInverse(m) : result;
-}
-
-// mDash = -m^-1 mod 2^32 by Newton's iteration (each step doubles the correct
-// low bits), cached in the modulus.
-TBigInteger::TWord TBigInteger::MontgomeryQuote() const {
-    if (FmQuote == 0) {
-        const TWord d = 0u - FMagnitude.back();
-        TWord y = d + (((d + 1) & 4) << 1);
-        for (int i = 0; i < 3; ++i)
-            y *= 2 - d * y;
-        FmQuote = std::int32_t(y);
-    }
-    return TWord(FmQuote);
-}
-
-// Sliding-window exponentiation in Montgomery form: the odd powers b, b^3, ...,
-// b^(2^(extraBits+1) - 1) are made first; then each window entry squares the
-// accumulator for the zeros and bits before it and multiplies in one odd power.
-TBigInteger TBigInteger::ModPowMontgomery(const TBigInteger& b, const TBigInteger& e, const TBigInteger& m,
-                                          bool convert) {
-    const std::size_t n = m.FMagnitude.size();
-    const std::int64_t powR = 32 * std::int64_t(n);
-    const bool smallMontyModulus = m.GetBitLength() + 2 <= powR;
-    TMontgomery monty(m.FMagnitude, m.MontgomeryQuote(), smallMontyModulus);
-
-    const TBigInteger base = convert ? b.ShiftLeft(std::int32_t(powR)).Remainder(m) : b;
-    TMagnitude zVal(n);
-    std::copy_n(base.FMagnitude.data(), base.FMagnitude.size(), zVal.data() + n - base.FMagnitude.size());
-
-    std::int32_t extraBits = 0;
-    if (e.FMagnitude.size() > 1 || e.GetBitCount() > 2)
-        extraBits = WindowExtraBits(e.GetBitLength());
-    std::vector<TMagnitude> oddPowers(std::size_t(1) << extraBits);
-    oddPowers[0] = zVal;
-    TMagnitude zSquared = zVal;
-    monty.Square(zSquared.data());
-    for (std::size_t i = 1; i < oddPowers.size(); ++i) {
-        oddPowers[i] = oddPowers[i - 1];
-        monty.Multiply(oddPowers[i].data(), zSquared.data());
-    }
-
-    TMagnitude yVal = WindowedPower(
-        GetWindowList(e.FMagnitude, extraBits), oddPowers, std::move(zSquared),
-        [&](TMagnitude& v) { monty.Square(v.data()); },
-        [&](TMagnitude& v, const TMagnitude& power) { monty.Multiply(v.data(), power.data()); });
-    if (convert)
-        monty.Reduce(yVal.data());
-    else
-        monty.FinalSubtract(yVal.data());
-    return TBigInteger(1, std::move(yVal), true);
-}
-
-TBigInteger TBigInteger::DivideWords(std::size_t n) const {
-    if (n >= FMagnitude.size())
-        return Zero();
-    return TBigInteger(FSign, TMagnitude(FMagnitude.data(), FMagnitude.size() - n), false);
-}
-
-TBigInteger TBigInteger::LastNWords(std::size_t n) const {
-    if (n >= FMagnitude.size())
-        return *this;
-    // Leading zero words are dropped, so the result keeps the invariant.
-    return TBigInteger(FSign, TMagnitude(FMagnitude.data() + FMagnitude.size() - n, n), true);
-}
-
-// x mod m for x below m^2, with mr = 2^(32(k+1)) and yu = 2^(64k) div m for a
-// k-word m (Barrett; HAC 14.42): the quotient estimate q3 is at most two too
-// small, which the final subtractions mend.
-TBigInteger TBigInteger::ReduceBarrett(TBigInteger x, const TBigInteger& m, const TBigInteger& mr,
-                                       const TBigInteger& yu) {
-    const std::int32_t xLen = x.GetBitLength(), mLen = m.GetBitLength();
-    if (xLen < mLen)
-        return x;
-    if (xLen - mLen > 1) {
-        const std::size_t k = m.FMagnitude.size();
-        const TBigInteger q3 = x.DivideWords(k - 1).Multiply(yu).DivideWords(k + 1);
-        const TBigInteger r1 = x.LastNWords(k + 1);
-        const TBigInteger r3 = q3.Multiply(m).LastNWords(k + 1);
-        x = r1.Subtract(r3);
-        if (x.FSign < 0)
-            x = x.Add(mr);
-    }
-    while (x.CompareTo(m) >= 0)
-        x = x.Subtract(m);
-    return x;
-}
-
-TBigInteger TBigInteger::ModPowBarrett(const TBigInteger& b, const TBigInteger& e, const TBigInteger& m) {
-    const std::size_t k = m.FMagnitude.size();
-    const TBigInteger mr = One().ShiftLeft(std::int32_t(32 * (k + 1)));
-    const TBigInteger yu = One().ShiftLeft(std::int32_t(64 * k)).Divide(m);
-
-    const std::int32_t extraBits = WindowExtraBits(e.GetBitLength());
-    std::vector<TBigInteger> oddPowers(std::size_t(1) << extraBits);
-    oddPowers[0] = b;
-    const TBigInteger b2 = ReduceBarrett(b.Square(), m, mr, yu);
-    for (std::size_t i = 1; i < oddPowers.size(); ++i)
-        oddPowers[i] = ReduceBarrett(oddPowers[i - 1].Multiply(b2), m, mr, yu);
-
-    return WindowedPower(
-        GetWindowList(e.FMagnitude, extraBits), oddPowers, b2,
-        [&](TBigInteger& v) { v = ReduceBarrett(v.Square(), m, mr, yu); },
-        [&](TBigInteger& v, const TBigInteger& power) { v = ReduceBarrett(v.Multiply(power), m, mr, yu); });
-}
-
-TBigInteger TBigInteger::ModInverse(const TBigInteger& m) const {
-    if (m.FSign < 1)
-        throw EArithmeticCryptoException("Modulus must be Positive");
-    if (IsPositivePowerOfTwo(m))
-        return ModInversePow2(m);
-    // Extended Euclid on (x mod m, m), keeping only the coefficient of x.
-    TBigInteger uCoef = One(), vCoef = Zero(), uRem = Mod(m), vRem = m;
-    for (;;) {
-        auto qr = uRem.DivideAndRemainder(vRem);
-        uRem = std::move(vRem);
-        vRem = std::move(qr[1]);
-        TBigInteger oldCoef = std::move(uCoef);
-        uCoef = vCoef;
-        if (vRem.FSign < 1)
-            break;
-        vCoef = oldCoef.Subtract(vCoef.Multiply(qr[0]));
-    }
-    if (!uRem.Equals(One()))
-        throw EArithmeticCryptoException("Numbers not Relatively Prime.");
-    return uCoef.FSign < 0 ? uCoef.Add(m) : uCoef;
-}
-
-// The inverse modulo 2^pow by Newton's iteration: exact to 4 bits at the start,
-// each step doubles that, 64 bits in machine words and the rest in big integers.
-TBigInteger TBigInteger::ModInversePow2(const TBigInteger& m) const {
-    if (!TestBit(0))
-        throw EArithmeticCryptoException("Numbers not Relatively Prime.");
-    const std::int32_t pow = m.GetBitLength() - 1;
-    std::uint64_t v = FMagnitude.back();
-    if (FMagnitude.size() > 1)
-        v |= std::uint64_t(FMagnitude[FMagnitude.size() - 2]) << 32;
-    if (FSign < 0)
-        v = 0 - v;
-    std::uint64_t inv = v + (((v + 1) & 4) << 1);
-    for (int i = 0; i < 4; ++i)
-        inv *= 2 - v * inv;
-    if (pow < 64)
-        inv &= (std::uint64_t(1) << pow) - 1;
-    TBigInteger r = ValueOf(std::int64_t(inv));
-    if (pow > 64) {
-        const TBigInteger d = Remainder(m);
-        for (std::int32_t bitsCorrect = 64; pow > bitsCorrect; bitsCorrect *= 2) {
-            const TBigInteger t = r.Multiply(d).Remainder(m);
-            r = r.Multiply(Two().Subtract(t)).Remainder(m);
-        }
-    }
-    return r.FSign < 0 ? r.Add(m) : r;
-}
-
-// --- Primality ------------------------------------------------------------------
-
-bool TBigInteger::IsProbablePrime(std::int32_t certainty) const {
-    return IsProbablePrime(certainty, false);
-}
-
-bool TBigInteger::IsProbablePrime(std::int32_t certainty, bool randomlySelected) const {
-    if (certainty <= 0)
-        return true;
-    const TBigInteger n = Abs();
-    if (!n.TestBit(0))
-        return n.Equals(Two());
-    if (n.Equals(One()))
-        return false;
-    return n.CheckProbablePrime(certainty, nullptr, randomlySelected);
-}
-
-bool TBigInteger::CheckProbablePrime(std::int32_t certainty, IRandom* random, bool randomlySelected) const {
-    const auto& lists = GetPrimeLists();
-    const auto& products = GetPrimeProducts();
-    const std::size_t numLists = std::min<std::size_t>(std::size_t(GetBitLength() - 1), lists.size());
-    for (std::size_t i = 0; i < numLists; ++i) {
-        const TWord test = RemainderInt32(TWord(products[i]));
-        for (std::int32_t prime : lists[i]) {
-            if (test % TWord(prime) == 0)
-                return GetBitLength() < 16 && GetInt32Value() == prime;
-        }
-    }
-    return RabinMillerOnOdd(certainty, random, randomlySelected);
-}
-
-bool TBigInteger::RabinMillerTest(std::int32_t certainty, IRandom& random) const {
-    return RabinMillerTest(certainty, random, false);
-}
-
-bool TBigInteger::RabinMillerTest(std::int32_t certainty, IRandom& random, bool randomlySelected) const {
-    // The iterations need an odd n of at least 5; the rest is answered as
-    // IsProbablePrime answers it.
-    const TBigInteger n = Abs();
-    if (certainty < 1)
-        return true;
-    if (!n.TestBit(0))
-        return n.Equals(Two());
-    if (n.CompareTo(ValueOf(5)) < 0)
-        return n.Equals(Three());
-    return n.RabinMillerOnOdd(certainty, &random, randomlySelected);
-}
-
-// Rabin-Miller on an odd receiver n >= 5 with certainty >= 1, in Montgomery
-// form throughout: with n - 1 = r 2^s, a witness a (taken as the Montgomery form
-// of a R^-1) passes when a^r is 1 or some a^(r 2^j), j < s, is -1.
-bool TBigInteger::RabinMillerOnOdd(std::int32_t certainty, IRandom* random, bool randomlySelected) const {
-    assert(FSign > 0 && TestBit(0) && certainty >= 1);
-    const std::int32_t bits = GetBitLength();
-    std::int32_t iterations = ((certainty - 1) >> 1) + 1;
-    if (randomlySelected) {
-        const std::int32_t itersFor100Cert = bits >= 1024 ? 4 : bits >= 512 ? 8 : bits >= 256 ? 16 : 50;
-        iterations =
-            certainty < 100 ? std::min(itersFor100Cert, iterations) : iterations - 50 + itersFor100Cert;
-    }
-    const std::int32_t s = GetLowestSetBitMaskFirst(~TWord(1));
-    const TBigInteger r = ShiftRight(s);
-    const TBigInteger montRadix = One().ShiftLeft(std::int32_t(32 * FMagnitude.size())).Remainder(*this);
-    const TBigInteger minusMontRadix = Subtract(montRadix);
-    IRandomPtr classSource;
-    if (!random) {
-        classSource = GetRandomSource();
-        random = classSource.get();
-    }
-    do {
-        TBigInteger a;
-        do {
-            a = TBigInteger(bits, *random);
-        } while (a.FSign == 0 || a.CompareTo(*this) >= 0 || a.IsEqualMagnitude(montRadix) ||
-                 a.IsEqualMagnitude(minusMontRadix));
-        TBigInteger y = ModPowMontgomery(a, r, *this, false);
-        if (!y.Equals(montRadix)) {
-            for (std::int32_t j = 0; !y.Equals(minusMontRadix);) {
-                if (++j == s)
-                    return false;
-                y = ModPowMontgomery(y, Two(), *this, false);
-                if (y.Equals(montRadix))
-                    return false;
-            }
-        }
-    } while (--iterations > 0);
-    return true;
-}
-
-TBigInteger TBigInteger::NextProbablePrime() const {
-    if (FSign < 0)
-        throw EArithmeticCryptoException("Cannot be Called on Value < 0");
-    if (CompareTo(Two()) < 0)
-        return Two();
-    TBigInteger n = Inc().SetBit(0);
-    while (!n.CheckProbablePrime(100, nullptr, false))
-        n = n.Add(Two());
-    return n;
-}
-
-// A random odd candidate of exactly bitLength bits, tested; on failure each
-// middle word in turn is XORed with a fresh draw and the result tested, then a
-// new candidate is drawn.
-void TBigInteger::MakeProbablePrime(std::int32_t bitLength, std::int32_t certainty, IRandom& random) {
-    const std::size_t nBytes = (std::size_t(bitLength) + 7) / 8;
-    const unsigned xBits = unsigned(8 * nBytes - std::size_t(bitLength));
-    const std::uint8_t mask = std::uint8_t(0xFF >> xBits), lead = std::uint8_t(1 << (7 - xBits));
-    TBytes bytes(nBytes);
-    auto accept = [&] {
-        FnBits = -1;
-        FmQuote = 0;
-        return certainty < 1 || CheckProbablePrime(certainty, &random, true);
-    };
-    for (;;) {
-        random.NextBytes(bytes);
-        if (bytes.size() != nBytes)
-            throw EInvalidOperationCryptoException("The random source changed the length of its buffer");
-        bytes[0] = std::uint8_t((bytes[0] & mask) | lead);
-        bytes[nBytes - 1] |= 1;
-        FMagnitude = MakeMagnitude(bytes.data(), nBytes, true);
-        if (accept())
-            break;
-        for (std::size_t j = 1; j + 1 < FMagnitude.size(); ++j) {
-            FMagnitude[j] ^= TWord(random.Next());
-            if (accept()) {
-                Wipe(bytes);
-                return;
-            }
-        }
-    }
-    Wipe(bytes);
-}
-
-// --- Text ---------------------------------------------------------------------------
-
-namespace {
-
-int DigitValue(char c, bool hex) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (hex && c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (hex && c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-[[noreturn]] void ThrowNotAnInteger(const std::string& piece, bool hex) {
-    throw EConvertError(Format("'%s' is not a valid integer value", (hex ? "$" : "") + piece));
-}
-
-// The piece of up to digits characters at byte offset at. Pieces count
-// characters, not bytes, so a piece never ends inside a UTF-8 sequence and a
-// conversion error quotes a non-ASCII character whole. Only a piece of ASCII
-// digits converts, so a piece that is longer in bytes than in characters always
-// raises before the next offset is taken.
-std::string PieceAt(const std::string& str, std::size_t at, std::size_t digits) {
-    return std::string(Utf8Prefix(std::string_view(str).substr(at), digits));
-}
-
-// A piece of digits as an unsigned 64-bit number; only digits are accepted
-// (no sign, blank or prefix).
-std::uint64_t ConvertPiece(const std::string& piece, bool hex) {
-    std::uint64_t value = 0;
-    for (char c : piece) {
-        const int digit = DigitValue(c, hex);
-        if (digit < 0)
-            ThrowNotAnInteger(piece, hex);
-        value = value * (hex ? 16 : 10) + std::uint64_t(digit);
-    }
-    return value;
-}
-
-} // namespace
-
-// Digits of radix 2, 8 or 16 from index on (no leading zero), checked piece by
-// piece in reading order as the decimal path checks them, then packed straight
-// into words: the value is the same as shifting each piece in, without the
-// quadratic cost.
-TBigInteger TBigInteger::ParsePowerOfTwoDigits(const std::string& str, std::size_t index,
-                                               std::int32_t radix) {
-    const bool hex = radix == 16;
-    const std::size_t pieceDigits = hex ? 16 : 1;
-    std::vector<std::uint8_t> digits;
-    digits.reserve(str.size() - index);
-    for (std::size_t at = index; at < str.size(); at += pieceDigits) {
-        const std::string piece = PieceAt(str, at, pieceDigits);
-        const std::uint64_t value = ConvertPiece(piece, hex);
-        if (!hex && value >= std::uint64_t(radix))
-            throw EFormatCryptoException(Format("Bad Character in radix %d string: %s", radix, piece));
-        for (char c : piece)
-            digits.push_back(std::uint8_t(DigitValue(c, hex)));
-    }
-    const unsigned bitsPerDigit = radix == 2 ? 1 : radix == 8 ? 3 : 4;
-    TMagnitude mag((digits.size() * bitsPerDigit + 31) / 32);
-    std::uint64_t acc = 0;
-    unsigned accBits = 0;
-    std::size_t word = mag.size();
-    for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) {
-        acc |= std::uint64_t(*digit) << accBits;
-        accBits += bitsPerDigit;
-        if (accBits >= 32) {
-            mag[--word] = TWord(acc);
-            acc >>= 32;
-            accBits -= 32;
-        }
-    }
-    if (word > 0)
-        mag[--word] = TWord(acc);
-    return TBigInteger(1, std::move(mag), true);
-}
-
-// Decimal digits from index on (no leading zero): whole pieces of 19 digits,
-// each worth a multiplication by 10^19, then a shorter tail.
-TBigInteger TBigInteger::ParseDecimalDigits(const std::string& str, std::size_t index) {
-    constexpr std::size_t pieceDigits = 19;
-    const TBigInteger radix10E = CreateFromUInt64(10000000000000000000ULL);
-    TBigInteger b = Zero();
-    for (; index + pieceDigits <= str.size(); index += pieceDigits)
-        b = b.Multiply(radix10E).Add(CreateFromUInt64(ConvertPiece(PieceAt(str, index, pieceDigits), false)));
-    if (index < str.size()) {
-        const std::string tail = str.substr(index);
-        const TBigInteger t = CreateFromUInt64(ConvertPiece(tail, false));
-        b = b.FSign == 0 ? t : b.Multiply(Ten().Pow(std::int32_t(tail.size()))).Add(t);
-    }
-    return b;
-}
-
-void TBigInteger::ParseString(const std::string& str, std::int32_t radix) {
-    if (str.empty())
-        throw EFormatCryptoException("Zero length BigInteger");
-    if (radix != 2 && radix != 8 && radix != 10 && radix != 16)
-        throw EFormatCryptoException("Only bases 2, 8, 10, or 16 allowed");
-    std::int32_t sign = 1;
-    std::size_t index = 0;
-    if (str[0] == '-') {
-        if (str.size() == 1)
-            throw EFormatCryptoException("Zero length BigInteger");
-        sign = -1;
-        index = 1;
-    }
-    for (; index < str.size(); ++index) {
-        if (ConvertPiece(PieceAt(str, index, 1), radix == 16) != 0)
-            break;
-    }
-    FIsInitialized = true;
-    if (index >= str.size())
-        return; // only zeros: zero whatever the sign said
-
-    TBigInteger b = radix == 10 ? ParseDecimalDigits(str, index) : ParsePowerOfTwoDigits(str, index, radix);
-    FMagnitude = std::move(b.FMagnitude);
-    FSign = FMagnitude.empty() ? 0 : sign;
-}
-
-namespace {
-
-// Digits of a radix 2^bitsPerDigit (2, 8 or 16) read straight off the words,
-// least significant first, without leading zeros.
-std::string PowerOfTwoDigits(const TMagnitude& mag, unsigned bitsPerDigit) {
-    std::string digits;
-    std::uint64_t acc = 0;
-    unsigned accBits = 0;
-    const TWord digitMask = (1u << bitsPerDigit) - 1;
-    for (std::size_t i = mag.size(); i-- > 0;) {
-        acc |= std::uint64_t(mag[i]) << accBits;
-        for (accBits += 32; accBits >= bitsPerDigit; accBits -= bitsPerDigit, acc >>= bitsPerDigit)
-            digits += "0123456789abcdef"[acc & digitMask];
-    }
-    if (accBits > 0)
-        digits += "0123456789abcdef"[acc & digitMask];
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
-    return {digits.rbegin(), digits.rend()};
-}
-
-// Decimal digits by repeated division of a working copy by 10^9 in place:
-// each pass yields the next nine digits from the right.
-std::string DecimalDigits(const TMagnitude& mag) {
-    constexpr TWord groupSize = 1000000000;
-    TMagnitude work = mag;
-    std::string reversed;
-    for (std::size_t start = FirstNonZero(work.data(), 0, work.size()); start < work.size();
-         start = FirstNonZero(work.data(), start, work.size())) {
-        std::uint64_t rem = 0;
-        for (std::size_t i = start; i < work.size(); ++i) {
-            const std::uint64_t cur = (rem << 32) | work[i];
-            work[i] = TWord(cur / groupSize);
-            rem = cur % groupSize;
-        }
-        const bool last = FirstNonZero(work.data(), start, work.size()) == work.size();
-        for (int d = 0; d < 9 && (!last || rem != 0); ++d, rem /= 10)
-            reversed += char('0' + rem % 10);
-    }
-    return reversed.empty() ? "0" : std::string(reversed.rbegin(), reversed.rend());
-}
-
-} // namespace
-
-std::string TBigInteger::ToString() const {
-    return ToString(10);
-}
-
-std::string TBigInteger::ToString(std::int32_t radix) const {
-    if (radix != 2 && radix != 8 && radix != 10 && radix != 16)
-        throw EFormatCryptoException("Only bases 2, 8, 10, 16 are allowed");
-    if (!FIsInitialized && FMagnitude.empty())
-        return "Nil";
-    const std::size_t first = FirstNonZero(FMagnitude.data(), 0, FMagnitude.size());
-    if (FSign == 0 || first == FMagnitude.size())
-        return "0";
-    const std::string sign = FSign < 0 ? "-" : "";
-    switch (radix) {
-    case 2:
-        return sign + PowerOfTwoDigits(FMagnitude, 1);
-    case 8:
-        return sign + PowerOfTwoDigits(FMagnitude, 3);
-    case 16:
-        return sign + PowerOfTwoDigits(FMagnitude, 4);
-    default:
-        return sign + DecimalDigits(FMagnitude);
-    }
 }
 
 } // namespace qn

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/random/IRandom.h"
 #include "core/bigint/Magnitude.h"
+#include "core/random/IRandom.h"
 #include "platform/Types.h"
 
 namespace qn {
@@ -14,9 +14,9 @@ namespace qn {
 // An arbitrary-precision signed integer, a plain value.
 //
 // Invariants of every constructed value:
-// - FMagnitude holds |x| as 32-bit words, most significant first, with no
+// - Fmagnitude holds |x| as 32-bit words, most significant first, with no
 //   leading zero word; it is empty exactly for zero.
-// - FSign is -1, 0 or 1, and 0 exactly when the magnitude is empty.
+// - Fsign is -1, 0 or 1, and 0 exactly when the magnitude is empty.
 // - The value never changes after construction; the caches (bit count, bit
 //   length, Montgomery quote) are filled lazily on the record they are asked
 //   of and are never invalidated.
@@ -32,6 +32,13 @@ namespace qn {
 //
 // Every operation takes its operands by value semantics and returns a new value.
 // Errors raise the cryptographic exception family with fixed messages.
+//
+// The class is written in one source per concept: BigInteger.cpp (class values,
+// construction, comparison, bit queries, bytes), BigIntegerArithmetic.cpp (sum,
+// difference, product, bitwise, powers, gcd), BigIntegerDivision.cpp (quotient,
+// remainder, shifts), BigIntegerModular.cpp (ModPow, ModInverse),
+// BigIntegerPrimality.cpp and BigIntegerText.cpp; BigIntegerInternal.h holds
+// the word-array helpers they share.
 class TBigInteger {
   public:
     using TWord = TMagnitude::TWord;
@@ -114,7 +121,7 @@ class TBigInteger {
     std::int32_t GetLowestSetBit() const;
     bool TestBit(std::int32_t n) const;
     std::int32_t GetInt32Value() const;
-    std::int32_t GetSignValue() const { return FSign; }
+    std::int32_t GetSignValue() const { return Fsign; }
     bool GetIsInitialized() const { return FIsInitialized; }
 
     // A secret value (a private scalar) has its words wiped when this record
@@ -122,9 +129,9 @@ class TBigInteger {
     // secret from the start; copies stay secret, results of arithmetic on a
     // secret are not, so code that derives values from a key works on its
     // words instead. Marking changes no value, only how it is released.
-    void MarkSecret() noexcept { FMagnitude.MarkSecret(); }
-    bool IsSecret() const noexcept { return FMagnitude.IsSecret(); }
-    const TMagnitude& GetMagnitude() const { return FMagnitude; }
+    void MarkSecret() noexcept { Fmagnitude.MarkSecret(); }
+    bool IsSecret() const noexcept { return Fmagnitude.IsSecret(); }
+    const TMagnitude& GetMagnitude() const { return Fmagnitude; }
 
     // Conversion to bytes: ToByteArray has (GetBitLength() + 8) / 8 bytes;
     // ToByteArrayUnsigned has no sign byte (two's complement for a negative value).
@@ -221,8 +228,8 @@ class TBigInteger {
     bool RabinMillerOnOdd(std::int32_t certainty, IRandom* random, bool randomlySelected) const;
     void MakeProbablePrime(std::int32_t bitLength, std::int32_t certainty, IRandom& random);
 
-    TMagnitude FMagnitude;
-    std::int32_t FSign = 0;
+    TMagnitude Fmagnitude;
+    std::int32_t Fsign = 0;
     mutable std::int32_t FnBits = -1;      // cached GetBitCount, -1 until computed
     mutable std::int32_t FnBitLength = -1; // cached GetBitLength, -1 until computed
     mutable std::int32_t FmQuote = 0;      // cached Montgomery quote as an odd modulus, 0 until computed

@@ -6,12 +6,12 @@
 #include <unordered_map>
 
 #include "core/asn1/CryptoProObjectIdentifiers.h"
-#include "core/hash/HashFactory.h"
 #include "core/asn1/NistObjectIdentifiers.h"
 #include "core/asn1/OiwObjectIdentifiers.h"
 #include "core/asn1/PkcsObjectIdentifiers.h"
 #include "core/asn1/TeleTrusTObjectIdentifiers.h"
 #include "core/encoding/TextEncoding.h"
+#include "core/hash/HashFactory.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
 

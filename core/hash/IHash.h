@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "core/hash/IHashResult.h"
 #include "core/encoding/TextEncoding.h"
+#include "core/hash/IHashResult.h"
 
 namespace qn {
 

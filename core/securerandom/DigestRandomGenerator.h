@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/securerandom/IDigestRandomGenerator.h"
 #include "core/hash/IHash.h"
+#include "core/securerandom/IDigestRandomGenerator.h"
 
 namespace qn {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
-#include "core/random/CryptoApiRandomGenerator.h"
-#include "core/securerandom/DigestRandomGenerator.h"
-#include "core/hash/DigestUtilities.h"
 #include "core/encoding/TextEncoding.h"
+#include "core/hash/DigestUtilities.h"
+#include "core/random/CryptoApiRandomGenerator.h"
 #include "core/random/Times.h"
+#include "core/securerandom/DigestRandomGenerator.h"
 #include "platform/Exceptions.h"
 #include "platform/Format.h"
 #include "platform/Wipe.h"

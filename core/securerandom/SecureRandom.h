@@ -3,9 +3,9 @@
 #include <atomic>
 #include <string_view>
 
+#include "core/random/Random.h"
 #include "core/securerandom/IDigestRandomGenerator.h"
 #include "core/securerandom/ISecureRandom.h"
-#include "core/random/Random.h"
 
 namespace qn {
 

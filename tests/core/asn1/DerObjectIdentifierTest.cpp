@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/encoding/ArrayUtils.h"
 #include "core/asn1/DerInteger.h"
 #include "core/asn1/DerObjectIdentifier.h"
+#include "core/encoding/ArrayUtils.h"
 #include "core/encoding/Hex.h"
 #include "platform/Exceptions.h"
 #include "tests/support/ExceptionMessage.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/hash/HashFactory.h"
 #include "core/encoding/Hex.h"
+#include "core/hash/HashFactory.h"
 #include "platform/Types.h"
 
 namespace qn::test {

@@ -3,12 +3,12 @@
 #include <limits>
 #include <sstream>
 
-#include "core/securerandom/DigestRandomGenerator.h"
-#include "core/hash/HashFactory.h"
 #include "core/encoding/Hex.h"
+#include "core/hash/HashFactory.h"
+#include "core/securerandom/DigestRandomGenerator.h"
 #include "platform/Exceptions.h"
-#include "tests/core/securerandom/DigestRandomModel.h"
 #include "tests/core/random/RandomRangeChecks.h"
+#include "tests/core/securerandom/DigestRandomModel.h"
 #include "tests/support/ExceptionMessage.h"
 
 namespace qn {

@@ -8,8 +8,8 @@
 #include "core/encoding/Hex.h"
 #include "core/securerandom/SecureRandom.h"
 #include "platform/Exceptions.h"
-#include "tests/core/securerandom/DigestRandomModel.h"
 #include "tests/core/random/ScriptedOSRandom.h"
+#include "tests/core/securerandom/DigestRandomModel.h"
 #include "tests/support/ExceptionMessage.h"
 
 namespace qn {
