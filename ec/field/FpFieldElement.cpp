@@ -50,11 +50,12 @@ void CheckValue(const TBigInteger& q, const TBigInteger& x) {
 } // namespace
 
 struct TFpFieldElement::TField {
-    TField(const TBigInteger& q, const TBigInteger& r)
+    // limbArithmetic false keeps the limb path off even where it could serve.
+    TField(const TBigInteger& q, const TBigInteger& r, bool limbArithmetic)
         : q(q), r(r), qLen(q.GetBitLength()), qMod(PowerOfTwo(qLen)), rIsOne(r.Equals(One())),
           barrettShift(((qLen - 1) & 31) + 1), mu(r.Negate()), bk1(PowerOfTwo(qLen + barrettShift)),
           qShifted(q.ShiftLeft(qLen)) {
-        if (r.GetIsInitialized() && TFoldReduction::Serves(q, r))
+        if (limbArithmetic && r.GetIsInitialized() && TFoldReduction::Serves(q, r))
             fold.emplace(q, r);
     }
 
@@ -76,13 +77,18 @@ TFpFieldElement::TFpFieldElement(const TBigInteger& Q, const TBigInteger& x)
 
 TFpFieldElement::TFpFieldElement(const TBigInteger& Q, const TBigInteger& r, const TBigInteger& x) {
     CheckValue(Q, x);
-    FField = std::make_shared<const TField>(Q, r);
-    FX = x;
+    FField = std::make_shared<const TField>(Q, r, true);
+    Fx = x;
+}
+
+std::shared_ptr<TFpFieldElement>
+TFpFieldElement::WithoutLimbArithmetic(const TBigInteger& Q, const TBigInteger& r, const TBigInteger& x) {
+    return std::make_shared<TFpFieldElement>(TResultKey(), std::make_shared<const TField>(Q, r, false), x);
 }
 
 TFpFieldElement::TFpFieldElement(TResultKey, TFieldPtr field, TBigInteger x)
-    : FField(std::move(field)), FX(std::move(x)) {
-    CheckValue(FField->q, FX);
+    : FField(std::move(field)), Fx(std::move(x)) {
+    CheckValue(FField->q, Fx);
 }
 
 TBigInteger TFpFieldElement::CalculateResidue(const TBigInteger& P) {
@@ -110,15 +116,15 @@ std::int32_t TFpFieldElement::GetFieldSize() const {
 }
 
 TBigInteger TFpFieldElement::ToBigInteger() const {
-    return FX;
+    return Fx;
 }
 
 std::int32_t TFpFieldElement::GetBitLength() const {
-    return FX.GetBitLength();
+    return Fx.GetBitLength();
 }
 
 bool TFpFieldElement::GetIsZero() const {
-    return FX.GetSignValue() == 0;
+    return Fx.GetSignValue() == 0;
 }
 
 TBigInteger TFpFieldElement::GetQ() const {
@@ -139,12 +145,12 @@ IECFieldElementPtr TFpFieldElement::Wrap(TBigInteger value) const {
 IECFieldElementPtr TFpFieldElement::Add(const IECFieldElementPtr& b) const {
     const TBigInteger y = b->ToBigInteger();
     if (FField->fold && FField->fold->TakesOperand(y.GetMagnitude().size()))
-        return Wrap(FField->fold->Add(FX.GetMagnitude(), y.GetMagnitude()));
-    return Wrap(ModAdd(FX, y));
+        return Wrap(FField->fold->Add(Fx.GetMagnitude(), y.GetMagnitude()));
+    return Wrap(ModAdd(Fx, y));
 }
 
 IECFieldElementPtr TFpFieldElement::AddOne() const {
-    TBigInteger x2 = FX.Inc();
+    TBigInteger x2 = Fx.Inc();
     if (x2.CompareTo(Q()) == 0)
         x2 = TBigInteger::Zero();
     return Wrap(x2);
@@ -153,36 +159,36 @@ IECFieldElementPtr TFpFieldElement::AddOne() const {
 IECFieldElementPtr TFpFieldElement::Subtract(const IECFieldElementPtr& b) const {
     const TBigInteger y = b->ToBigInteger();
     if (FField->fold && FField->fold->TakesOperand(y.GetMagnitude().size()))
-        return Wrap(FField->fold->Subtract(FX.GetMagnitude(), y.GetMagnitude()));
-    return Wrap(ModSubtract(FX, y));
+        return Wrap(FField->fold->Subtract(Fx.GetMagnitude(), y.GetMagnitude()));
+    return Wrap(ModSubtract(Fx, y));
 }
 
 IECFieldElementPtr TFpFieldElement::Multiply(const IECFieldElementPtr& b) const {
-    return Wrap(ModMult(FX, b->ToBigInteger()));
+    return Wrap(ModMult(Fx, b->ToBigInteger()));
 }
 
 IECFieldElementPtr TFpFieldElement::Divide(const IECFieldElementPtr& b) const {
-    return Wrap(ModMult(FX, ModInverse(b->ToBigInteger())));
+    return Wrap(ModMult(Fx, ModInverse(b->ToBigInteger())));
 }
 
 IECFieldElementPtr TFpFieldElement::Negate() const {
-    if (FX.GetSignValue() == 0)
+    if (Fx.GetSignValue() == 0)
         return Self();
-    return Wrap(Q().Subtract(FX));
+    return Wrap(Q().Subtract(Fx));
 }
 
 IECFieldElementPtr TFpFieldElement::Square() const {
-    return Wrap(ModMult(FX, FX));
+    return Wrap(ModMult(Fx, Fx));
 }
 
 IECFieldElementPtr TFpFieldElement::Invert() const {
-    return Wrap(ModInverse(FX));
+    return Wrap(ModInverse(Fx));
 }
 
 IECFieldElementPtr TFpFieldElement::MultiplyMinusProduct(const IECFieldElementPtr& b,
                                                          const IECFieldElementPtr& x,
                                                          const IECFieldElementPtr& y) const {
-    const TBigInteger ab = FX.Multiply(b->ToBigInteger());
+    const TBigInteger ab = Fx.Multiply(b->ToBigInteger());
     const TBigInteger xy = x->ToBigInteger().Multiply(y->ToBigInteger());
     return Wrap(ModReduce(ab.Subtract(xy)));
 }
@@ -190,21 +196,21 @@ IECFieldElementPtr TFpFieldElement::MultiplyMinusProduct(const IECFieldElementPt
 IECFieldElementPtr TFpFieldElement::MultiplyPlusProduct(const IECFieldElementPtr& b,
                                                         const IECFieldElementPtr& x,
                                                         const IECFieldElementPtr& y) const {
-    const TBigInteger ab = FX.Multiply(b->ToBigInteger());
+    const TBigInteger ab = Fx.Multiply(b->ToBigInteger());
     const TBigInteger xy = x->ToBigInteger().Multiply(y->ToBigInteger());
     return Wrap(ModReduce(PrepareSumOfProducts(ab.Add(xy))));
 }
 
 IECFieldElementPtr TFpFieldElement::SquareMinusProduct(const IECFieldElementPtr& x,
                                                        const IECFieldElementPtr& y) const {
-    const TBigInteger aa = FX.Multiply(FX);
+    const TBigInteger aa = Fx.Multiply(Fx);
     const TBigInteger xy = x->ToBigInteger().Multiply(y->ToBigInteger());
     return Wrap(ModReduce(aa.Subtract(xy)));
 }
 
 IECFieldElementPtr TFpFieldElement::SquarePlusProduct(const IECFieldElementPtr& x,
                                                       const IECFieldElementPtr& y) const {
-    const TBigInteger aa = FX.Multiply(FX);
+    const TBigInteger aa = Fx.Multiply(Fx);
     const TBigInteger xy = x->ToBigInteger().Multiply(y->ToBigInteger());
     return Wrap(ModReduce(PrepareSumOfProducts(aa.Add(xy))));
 }
@@ -217,7 +223,7 @@ TBigInteger TFpFieldElement::PrepareSumOfProducts(const TBigInteger& sum) const 
 }
 
 std::int32_t TFpFieldElement::GetHashCode() const {
-    return Q().GetHashCode() ^ FX.GetHashCode();
+    return Q().GetHashCode() ^ Fx.GetHashCode();
 }
 
 bool TFpFieldElement::EqualsWithModulus(const IFpFieldElementPtr& other) const {
@@ -225,7 +231,7 @@ bool TFpFieldElement::EqualsWithModulus(const IFpFieldElementPtr& other) const {
         return true;
     if (!other)
         return false;
-    return Q().Equals(other->GetQ()) && FX.Equals(other->ToBigInteger());
+    return Q().Equals(other->GetQ()) && Fx.Equals(other->ToBigInteger());
 }
 
 TBigInteger TFpFieldElement::ModAdd(const TBigInteger& x1, const TBigInteger& x2) const {
@@ -341,11 +347,11 @@ IECFieldElementPtr TFpFieldElement::Sqrt() const {
         throw ENotImplementedCryptoException("Even Value of Q");
     if (Q().TestBit(1)) {
         const TBigInteger e = Q().ShiftRight(2).Inc();
-        return CheckSqrt(Wrap(FX.ModPow(e, Q())));
+        return CheckSqrt(Wrap(Fx.ModPow(e, Q())));
     }
     if (Q().TestBit(2)) {
-        const TBigInteger t1 = FX.ModPow(Q().ShiftRight(3), Q());
-        const TBigInteger t2 = ModMult(t1, FX);
+        const TBigInteger t1 = Fx.ModPow(Q().ShiftRight(3), Q());
+        const TBigInteger t2 = ModMult(t1, Fx);
         const TBigInteger t3 = ModMult(t2, t1);
         if (t3.Equals(One()))
             return CheckSqrt(Wrap(t2));
@@ -361,9 +367,9 @@ IECFieldElementPtr TFpFieldElement::Sqrt() const {
 // replaced while U says the attempt was merely unlucky.
 IECFieldElementPtr TFpFieldElement::LucasSqrt() const {
     const TBigInteger e = Q().ShiftRight(1);
-    if (!FX.ModPow(e, Q()).Equals(One()))
+    if (!Fx.ModPow(e, Q()).Equals(One()))
         return nullptr;
-    const TBigInteger fourX = ModDouble(ModDouble(FX));
+    const TBigInteger fourX = ModDouble(ModDouble(Fx));
     const TBigInteger k = e.Inc();
     const TBigInteger qMinusOne = Q().Subtract(One());
     const std::int32_t qBits = Q().GetBitLength();
@@ -373,7 +379,7 @@ IECFieldElementPtr TFpFieldElement::LucasSqrt() const {
             P = TBigInteger::Arbitrary(qBits);
         } while (P.CompareTo(Q()) >= 0 ||
                  !ModReduce(P.Multiply(P).Subtract(fourX)).ModPow(e, Q()).Equals(qMinusOne));
-        const auto [U, V] = LucasSequence(P, FX, k);
+        const auto [U, V] = LucasSequence(P, Fx, k);
         if (ModMult(V, V).Equals(fourX))
             return Wrap(ModHalfAbs(V));
         if (!U.Equals(One()) && !U.Equals(qMinusOne))

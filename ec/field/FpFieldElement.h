@@ -21,6 +21,15 @@ class TFpFieldElement : public TECFieldElement, public virtual IFpFieldElement {
     // Raises EArgumentCryptoException unless x is initialised and 0 <= x < Q.
     TFpFieldElement(const TBigInteger& Q, const TBigInteger& r, const TBigInteger& x);
 
+    // Test seam: the same element, but in a field that never computes on the
+    // limbs of TFoldReduction, whatever the shape of Q: its products reduce by
+    // folding (or Barrett) on big integers, as for a modulus TFoldReduction
+    // does not serve, and so does every element computed from it. Tests use it
+    // to run both reductions on one prime, such as secp256k1's, and compare.
+    // Raises as the constructor does.
+    static std::shared_ptr<TFpFieldElement> WithoutLimbArithmetic(const TBigInteger& Q, const TBigInteger& r,
+                                                                  const TBigInteger& x);
+
     // The residue for modulus P, or an uninitialised value when there is none
     // (P of fewer than 96 bits, or of a shape neither path serves).
     static TBigInteger CalculateResidue(const TBigInteger& P);
@@ -105,7 +114,7 @@ class TFpFieldElement : public TECFieldElement, public virtual IFpFieldElement {
     IECFieldElementPtr LucasSqrt() const;
 
     TFieldPtr FField; // shared by every element computed from this one; never null
-    TBigInteger FX;
+    TBigInteger Fx;
 };
 
 } // namespace qn

@@ -5,19 +5,19 @@
 namespace qn {
 
 TGlvMultiplier::TGlvMultiplier(const IECCurvePtr& curve, const IGlvEndomorphismPtr& glvEndomorphism)
-    : Fcurve(curve), FglvEndomorphism(glvEndomorphism) {
+    : FCurve(curve), FGlvEndomorphism(glvEndomorphism) {
     if (!curve || !curve->GetOrder().GetIsInitialized())
         throw EArgumentCryptoException("Need Curve With Known Group Order, \"curve\"");
 }
 
 IECPointPtr TGlvMultiplier::MultiplyPositive(const IECPointPtr& p, const TBigInteger& k) {
-    const IECCurvePtr curve = Fcurve.lock();
+    const IECCurvePtr curve = FCurve.lock();
     if (!curve || curve != p->GetCurve())
         throw EArgumentCryptoException("must be non-null and on this curve, \"point\"");
-    const std::array<TBigInteger, 2> ab = FglvEndomorphism->DecomposeScalar(k.Mod(curve->GetOrder()));
+    const std::array<TBigInteger, 2> ab = FGlvEndomorphism->DecomposeScalar(k.Mod(curve->GetOrder()));
 
     // Each half acts on p or lambda p with its sign folded into the point.
-    IECPointPtr pa = p, pb = FglvEndomorphism->GetPointMap()->Map(p);
+    IECPointPtr pa = p, pb = FGlvEndomorphism->GetPointMap()->Map(p);
     const TBigInteger a = ab[0].Abs(), b = ab[1].Abs();
     if (ab[0].GetSignValue() < 0)
         pa = pa->Negate();

@@ -22,8 +22,8 @@ class TGlvMultiplier : public TAbstractECMultiplier {
     IECPointPtr MultiplyPositive(const IECPointPtr& p, const TBigInteger& k) override;
 
   private:
-    std::weak_ptr<IECCurve> Fcurve; // non-owning
-    IGlvEndomorphismPtr FglvEndomorphism;
+    std::weak_ptr<IECCurve> FCurve; // non-owning
+    IGlvEndomorphismPtr FGlvEndomorphism;
 };
 
 } // namespace qn

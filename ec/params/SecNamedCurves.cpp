@@ -23,7 +23,7 @@ struct TSecNamedCurves::TTables {
     std::unordered_map<IDerObjectIdentifierPtr, IX9ECParametersHolderPtr> curves;
 };
 
-std::unique_ptr<TSecNamedCurves::TTables> TSecNamedCurves::Tables;
+std::unique_ptr<TSecNamedCurves::TTables> TSecNamedCurves::FTables;
 
 namespace {
 
@@ -91,7 +91,7 @@ const TSecPrimeCurve Secp521r1{"01FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF
 } // namespace
 
 void TSecNamedCurves::Boot() {
-    Tables = std::make_unique<TTables>();
+    FTables = std::make_unique<TTables>();
     RegisterCurve("secp256k1", TSecObjectIdentifiers::SecP256k1, TSecp256k1Holder::Instance());
     RegisterCurve("secp384r1", TSecObjectIdentifiers::SecP384r1, TSecp384r1Holder::Instance());
     RegisterCurve("sect283k1", TSecObjectIdentifiers::SecT283k1, TSect283k1Holder::Instance());
@@ -99,30 +99,30 @@ void TSecNamedCurves::Boot() {
 }
 
 void TSecNamedCurves::Finalize() {
-    Tables.reset();
+    FTables.reset();
 }
 
 void TSecNamedCurves::RegisterCurve(const std::string& name, const IDerObjectIdentifierPtr& oid,
                                     const IX9ECParametersHolderPtr& holder) {
-    assert(Tables && oid && holder);
+    assert(FTables && oid && holder);
     const std::string key = UpperCase(name);
-    if (Tables->objIds.count(key) != 0 || Tables->curves.count(oid) != 0)
+    if (FTables->objIds.count(key) != 0 || FTables->curves.count(oid) != 0)
         throw EArgumentCryptoException(Format("Curve \"%s\" is registered already", name));
-    Tables->objIds.emplace(key, oid);
-    Tables->names.emplace(oid, name);
-    Tables->curves.emplace(oid, holder);
+    FTables->objIds.emplace(key, oid);
+    FTables->names.emplace(oid, name);
+    FTables->curves.emplace(oid, holder);
 }
 
 IDerObjectIdentifierPtr TSecNamedCurves::GetOid(const std::string& name) {
-    assert(Tables && "named curves are looked up only between start-up and exit");
-    const auto row = Tables->objIds.find(UpperCase(name));
-    return row == Tables->objIds.end() ? nullptr : row->second;
+    assert(FTables && "named curves are looked up only between start-up and exit");
+    const auto row = FTables->objIds.find(UpperCase(name));
+    return row == FTables->objIds.end() ? nullptr : row->second;
 }
 
 IX9ECParametersPtr TSecNamedCurves::GetByOid(const IDerObjectIdentifierPtr& oid) {
-    assert(Tables && "named curves are looked up only between start-up and exit");
-    const auto row = Tables->curves.find(oid);
-    return row == Tables->curves.end() ? nullptr : row->second->GetParameters();
+    assert(FTables && "named curves are looked up only between start-up and exit");
+    const auto row = FTables->curves.find(oid);
+    return row == FTables->curves.end() ? nullptr : row->second->GetParameters();
 }
 
 IX9ECParametersPtr TSecNamedCurves::GetByName(const std::string& name) {

@@ -68,7 +68,7 @@ class TSecNamedCurves {
 
   private:
     struct TTables;
-    static std::unique_ptr<TTables> Tables;
+    static std::unique_ptr<TTables> FTables;
 };
 
 } // namespace qn

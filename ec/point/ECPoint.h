@@ -78,8 +78,9 @@ class TECPoint : public virtual IECPoint, public std::enable_shared_from_this<TE
     // The z-coordinate at index, or null outside the array.
     IECFieldElementPtr RawZCoord(std::int32_t index) const;
 
-    // Fields in the order of the design: z-array, encoding flag, curve, x, y,
-    // precomputation table.
+    // Set by the constructors and never replaced, except the precomputation
+    // table, which the curve stores, and W in the z-array of a Jacobian-modified
+    // point, which TFpPoint::GetModifiedW computes on first use.
     TZCoordsPtr Fm_zs;                // never null; empty for affine points
     bool Fm_withCompression;          // carried unchanged into every derived point
     std::weak_ptr<IECCurve> Fm_curve; // non-owning; see the class comment

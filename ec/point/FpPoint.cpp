@@ -1,15 +1,28 @@
 #include "ec/point/FpPoint.h"
 
 #include <initializer_list>
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "ec/field/FoldReduction.h"
 #include "ec/field/FpFieldElement.h"
+#include "ec/point/ElementArithmetic.h"
+#include "ec/point/JacobianFormulas.h"
 #include "platform/Exceptions.h"
 
 namespace qn {
 
 namespace {
+
+using TElementFormulas = TJacobianFormulas<TElementArithmetic>;
+using TElementPoint = TElementFormulas::TPoint;
+
+// The formulas on the elements of point's field, small multiples formed by the
+// point's ElementTimes operations.
+TElementFormulas FormulasOn(TFpPoint& point) {
+    return TElementFormulas(TElementArithmetic(point));
+}
 
 // z[0] of the other operand of an addition, which must be a point of the same
 // curve and so carry the same z-coordinates as this one.
@@ -33,70 +46,47 @@ const TFpFieldElement* LimbField(const IECFieldElementPtr& x) {
     return field && field->GetFoldReduction() ? field : nullptr;
 }
 
-// Each element's value into its limbs; false when one is too long to be an
-// element of the field.
+// Each element's value into its limbs of TLimbField (a TFoldLimbs); false
+// when one is too long to be an element of the field.
+template <typename TLimbField>
 bool LoadLimbs(
-    const TFoldReduction& fold,
-    std::initializer_list<std::pair<const IECFieldElementPtr*, TFoldReduction::TLimbs*>> elements) {
+    std::initializer_list<std::pair<const IECFieldElementPtr*, typename TLimbField::TValue*>> elements) {
     for (const auto& [element, limbs] : elements) {
         const TBigInteger value = (*element)->ToBigInteger();
-        if (!fold.TakesOperand(value.GetMagnitude().size()))
+        if (!TLimbField::TakesOperand(value.GetMagnitude().size()))
             return false;
-        fold.Load(value.GetMagnitude(), *limbs);
+        *limbs = TLimbField::Load(value.GetMagnitude());
     }
     return true;
 }
 
-enum class TLimbDoubling { NotServed, Infinity, Done };
+// The element of field whose value has the limbs x.
+template <typename TLimbField>
+IECFieldElementPtr ToElement(const TFpFieldElement& field, const typename TLimbField::TValue& x) {
+    return field.NewElement(TLimbField::ToBigInteger(x));
+}
 
-// TimesPow2's loop of e Jacobian-modified doublings on the limbs of the field's
-// TFoldReduction (secp256k1's field): the same formulas on the same values as
-// the loop on field elements, without a new element for every intermediate
-// value. x, y, z and w are replaced by the coordinates of 2^e times the point;
-// nothing is done when the field has no limb arithmetic.
-TLimbDoubling DoubleOnLimbs(IECFieldElementPtr& x, IECFieldElementPtr& y, IECFieldElementPtr& z,
-                            IECFieldElementPtr& w, std::int32_t e) {
-    const TFpFieldElement* field = LimbField(x);
-    TFoldReduction::TLimbs x1, y1, z1, w1;
-    if (!field || !LoadLimbs(*field->GetFoldReduction(), {{&x, &x1}, {&y, &y1}, {&z, &z1}, {&w, &w1}}))
-        return TLimbDoubling::NotServed;
-    const TFoldReduction* fold = field->GetFoldReduction();
-
-    TFoldReduction::TLimbs m, twoY1, twoY1Squared, s, eightT, t;
-    for (std::int32_t i = 0; i < e; ++i) {
-        if (fold->IsZero(y1))
-            return TLimbDoubling::Infinity;
-        fold->Multiply(x1, x1, t); // m = 3 x1^2
-        fold->Add(t, t, m);
-        fold->Add(m, t, m);
-        fold->Add(y1, y1, twoY1);
-        fold->Multiply(twoY1, y1, twoY1Squared);
-        fold->Multiply(x1, twoY1Squared, t); // s = 2 x1 twoY1Squared
-        fold->Add(t, t, s);
-        fold->Multiply(twoY1Squared, twoY1Squared, t); // eightT = 2 twoY1Squared^2
-        fold->Add(t, t, eightT);
-        if (!fold->IsZero(w1)) {
-            fold->Add(m, w1, m);
-            fold->Multiply(eightT, w1, t);
-            fold->Add(t, t, w1);
-        }
-        fold->Multiply(m, m, t); // x1 = m^2 - 2 s
-        fold->Subtract(t, s, t);
-        fold->Subtract(t, s, x1);
-        fold->Subtract(s, x1, t); // y1 = m (s - x1) - eightT
-        fold->Multiply(m, t, t);
-        fold->Subtract(t, eightT, y1);
-        fold->Multiply(twoY1, z1, z1);
-    }
-    // field is x's element: the new elements are made before x lets go of it.
-    IECFieldElementPtr results[] = {
-        field->NewElement(fold->ToBigInteger(x1)), field->NewElement(fold->ToBigInteger(y1)),
-        field->NewElement(fold->ToBigInteger(z1)), field->NewElement(fold->ToBigInteger(w1))};
-    x = std::move(results[0]);
-    y = std::move(results[1]);
-    z = std::move(results[2]);
-    w = std::move(results[3]);
-    return TLimbDoubling::Done;
+// TJacobianFormulas::DoubleTimes on the limbs of p's field when it has them
+// (secp256k1's): the same formulas on the same values, without a new element
+// for every intermediate value. Nothing when the field has no limb arithmetic
+// (p is unchanged); else whether 2^e p is finite, and then p holds it.
+std::optional<bool> DoubleTimesOnLimbs(TElementPoint& p, std::int32_t e) {
+    const TFpFieldElement* field = LimbField(p.x);
+    if (!field)
+        return std::nullopt;
+    return field->GetFoldReduction()->WithLimbs([&](const auto& limbField) -> std::optional<bool> {
+        using TLimbField = std::decay_t<decltype(limbField)>;
+        typename TJacobianFormulas<TLimbField>::TPoint limbs{};
+        if (!LoadLimbs<TLimbField>({{&p.x, &limbs.x}, {&p.y, &limbs.y}, {&p.z, &limbs.z}, {&p.w, &limbs.w}}))
+            return std::nullopt;
+        if (!TJacobianFormulas<TLimbField>(limbField).DoubleTimes(limbs, e))
+            return false;
+        // field is p.x's element: the new elements are all made before p.x
+        // lets go of it.
+        p = TElementPoint{ToElement<TLimbField>(*field, limbs.x), ToElement<TLimbField>(*field, limbs.y),
+                          ToElement<TLimbField>(*field, limbs.z), ToElement<TLimbField>(*field, limbs.w)};
+        return true;
+    });
 }
 
 } // namespace
@@ -242,64 +232,23 @@ IECPointPtr TFpPoint::AddHomogeneous(const IECCurvePtr& curve, const IECPointPtr
 }
 
 // Jacobian addition (also for the modified system, which then computes a fresh
-// W for the sum; the operands' W are never read).
-//  - Equal Z (not one): the shared Z cancels, so the differences are taken
-//    directly and Z3 = dx * Z.
-//  - Otherwise: U1 = X1 Z2^2, U2 = X2 Z1^2, S1 = Y1 Z2^3, S2 = Y2 Z1^3,
-//    H = U1 - U2, R = S1 - S2, X3 = R^2 + H^3 - 2 U1 H^2,
-//    Y3 = (U1 H^2 - X3) R - H^3 S1, Z3 = H Z1 Z2 (skipping Z factors that are
-//    one; when both are, H^2 is reused for W).
+// W for the sum; the operands' W are never read), as TJacobianFormulas::Add.
 IECPointPtr TFpPoint::AddJacobian(const IECCurvePtr& curve, const IECPointPtr& b) {
-    const IECFieldElementPtr &x1 = Fm_x, &y1 = Fm_y;
-    const IECFieldElementPtr x2 = b->GetRawX(), y2 = b->GetRawY();
-    const IECFieldElementPtr z1 = FirstZ(), z2 = FirstZOf(b);
-    const bool z1IsOne = z1->GetIsOne();
-    IECFieldElementPtr x3, y3, z3, z3Squared;
-
-    if (!z1IsOne && z1->Equals(z2)) {
-        const IECFieldElementPtr dx = x1->Subtract(x2), dy = y1->Subtract(y2);
-        if (dx->GetIsZero())
-            return dy->GetIsZero() ? Twice() : curve->GetInfinity();
-        const IECFieldElementPtr c = dx->Square();
-        const IECFieldElementPtr x1c = x1->Multiply(c), x2c = x2->Multiply(c);
-        const IECFieldElementPtr a1 = x1c->Subtract(x2c)->Multiply(y1);
-        x3 = dy->Square()->Subtract(x1c)->Subtract(x2c);
-        y3 = x1c->Subtract(x3)->Multiply(dy)->Subtract(a1);
-        z3 = dx->Multiply(z1);
-    } else {
-        IECFieldElementPtr u2 = x2, s2 = y2;
-        if (!z1IsOne) {
-            const IECFieldElementPtr z1Squared = z1->Square();
-            u2 = z1Squared->Multiply(x2);
-            s2 = z1Squared->Multiply(z1)->Multiply(y2);
-        }
-        const bool z2IsOne = z2->GetIsOne();
-        IECFieldElementPtr u1 = x1, s1 = y1;
-        if (!z2IsOne) {
-            const IECFieldElementPtr z2Squared = z2->Square();
-            u1 = z2Squared->Multiply(x1);
-            s1 = z2Squared->Multiply(z2)->Multiply(y1);
-        }
-        const IECFieldElementPtr h = u1->Subtract(u2), r = s1->Subtract(s2);
-        if (h->GetIsZero())
-            return r->GetIsZero() ? Twice() : curve->GetInfinity();
-        const IECFieldElementPtr hSquared = h->Square();
-        const IECFieldElementPtr g = hSquared->Multiply(h);
-        const IECFieldElementPtr v = hSquared->Multiply(u1);
-        x3 = r->Square()->Add(g)->Subtract(ElementTimes2(v));
-        y3 = v->Subtract(x3)->MultiplyMinusProduct(r, g, s1);
-        z3 = h;
-        if (!z1IsOne)
-            z3 = z3->Multiply(z1);
-        if (!z2IsOne)
-            z3 = z3->Multiply(z2);
-        if (z3 == h)
-            z3Squared = hSquared;
+    const TElementPoint p1{Fm_x, Fm_y, FirstZ(), nullptr};
+    const TElementPoint p2{b->GetRawX(), b->GetRawY(), FirstZOf(b), nullptr};
+    TElementPoint sum;
+    std::optional<IECFieldElementPtr> zSquared;
+    switch (FormulasOn(*this).Add(p1, p2, sum, zSquared)) {
+    case TJacobianSum::Doubling:
+        return Twice();
+    case TJacobianSum::Infinity:
+        return curve->GetInfinity();
+    case TJacobianSum::Sum:
+        break;
     }
-
     if (curve->GetCoordinateSystem() == IECCurve::COORD_JACOBIAN_MODIFIED)
-        return NewPoint(curve, x3, y3, {z3, CalculateModifiedW(z3, z3Squared)});
-    return NewPoint(curve, x3, y3, {z3});
+        return NewPoint(curve, sum.x, sum.y, {sum.z, CalculateModifiedW(sum.z, zSquared.value_or(nullptr))});
+    return NewPoint(curve, sum.x, sum.y, {sum.z});
 }
 
 IECPointPtr TFpPoint::Twice() {
@@ -397,9 +346,7 @@ IECPointPtr TFpPoint::TwiceJacobian(const IECCurvePtr& curve) {
     return NewPoint(curve, x3, y3, {z3});
 }
 
-// Jacobian-modified doubling: W = a Z^4 is kept, so M = 3 X^2 + W needs no
-// product with a; with U = 2 Y^2: S = 2 X U, X3 = M^2 - 2 S,
-// Y3 = M (S - X3) - 2 U^2, Z3 = 2 Y Z and W3 = 2 * 2 U^2 * W. When an addition
+// Jacobian-modified doubling, as TJacobianFormulas::Double. When an addition
 // follows (calculateW false) W3 is left null and computed on first use.
 IFpPointPtr TFpPoint::TwiceModified(bool calculateW) {
     if (GetIsInfinity())
@@ -407,26 +354,12 @@ IFpPointPtr TFpPoint::TwiceModified(bool calculateW) {
     const IECCurvePtr curve = RequireCurve();
     if (Fm_y->GetIsZero())
         return std::dynamic_pointer_cast<IFpPoint>(curve->GetInfinity());
-    const IECFieldElementPtr &x1 = Fm_x, &y1 = Fm_y;
-    const IECFieldElementPtr z1 = FirstZ();
-    const IECFieldElementPtr w1 = GetModifiedW();
-
-    const IECFieldElementPtr m = ElementTimes3(x1->Square())->Add(w1);
-    const IECFieldElementPtr twoY1 = ElementTimes2(y1);
-    const IECFieldElementPtr twoY1Squared = twoY1->Multiply(y1);
-    const IECFieldElementPtr s = ElementTimes2(x1->Multiply(twoY1Squared));
-    const IECFieldElementPtr x3 = m->Square()->Subtract(ElementTimes2(s));
-    const IECFieldElementPtr eightT = ElementTimes2(twoY1Squared->Square());
-    const IECFieldElementPtr y3 = m->Multiply(s->Subtract(x3))->Subtract(eightT);
-    const IECFieldElementPtr w3 = calculateW ? ElementTimes2(eightT->Multiply(w1)) : nullptr;
-    const IECFieldElementPtr z3 = z1->GetIsOne() ? twoY1 : twoY1->Multiply(z1);
-    return std::make_shared<TFpPoint>(curve, x3, y3, std::make_shared<TZCoords>(TZCoords{z3, w3}),
+    TElementPoint p{Fm_x, Fm_y, FirstZ(), GetModifiedW()};
+    FormulasOn(*this).Double(p, calculateW);
+    return std::make_shared<TFpPoint>(curve, p.x, p.y,
+                                      std::make_shared<TZCoords>(TZCoords{p.z, calculateW ? p.w : nullptr}),
                                       Fm_withCompression);
 }
-
-} // namespace qn
-
-namespace qn {
 
 IECPointPtr TFpPoint::TwicePlus(const IECPointPtr& b) {
     if (b.get() == static_cast<const IECPoint*>(this))
@@ -450,76 +383,39 @@ IECPointPtr TFpPoint::TwicePlus(const IECPointPtr& b) {
     }
 }
 
-// 2P + Q with one inversion: the two slopes of the doubling-then-addition are
-// both expressed over the single denominator D = d * dx, where
-// d = dx^2 (2 x1 + x2) - dy^2.
 // TwiceModified(false)->Add(b) for a normalized b on the limbs of the field's
-// TFoldReduction: the formulas of the doubling and of AddJacobian's general
-// case, on the same values, without a new element for every intermediate
-// value. Null, for the general path to take over, when the field has no limb
-// arithmetic, b is not normalized, or the sum is a special case (2P = b or
-// 2P = -b).
+// TFoldReduction: TJacobianFormulas::Double and Add on the same values,
+// without a new element for every intermediate value. Null, for the general
+// path to take over, when the field has no limb arithmetic, b is not
+// normalized, or the sum is a special case (2P = b or 2P = -b).
 IECPointPtr TFpPoint::TwicePlusOnLimbs(const IECCurvePtr& curve, const IECPointPtr& b) {
     const TFpFieldElement* field = LimbField(Fm_x);
     if (!field || !b->IsNormalized())
         return nullptr;
-    const TFoldReduction* fold = field->GetFoldReduction();
-    TFoldReduction::TLimbs x1, y1, z1, w1, x2, y2;
     const IECFieldElementPtr z = FirstZ(), w = GetModifiedW(), bx = b->GetRawX(), by = b->GetRawY();
-    if (!LoadLimbs(*fold, {{&Fm_x, &x1}, {&Fm_y, &y1}, {&z, &z1}, {&w, &w1}, {&bx, &x2}, {&by, &y2}}))
-        return nullptr;
+    return field->GetFoldReduction()->WithLimbs([&](const auto& limbField) -> IECPointPtr {
+        using TLimbField = std::decay_t<decltype(limbField)>;
+        const TJacobianFormulas<TLimbField> formulas(limbField);
+        typename TJacobianFormulas<TLimbField>::TPoint p{}, q{}, sum{};
+        if (!LoadLimbs<TLimbField>(
+                {{&Fm_x, &p.x}, {&Fm_y, &p.y}, {&z, &p.z}, {&w, &p.w}, {&bx, &q.x}, {&by, &q.y}}))
+            return nullptr;
+        q.z = TLimbField::One();
 
-    // The doubling (X, Y, Z) = 2 this, as TwiceModified computes it.
-    TFoldReduction::TLimbs m, twoY1, twoY1Squared, s, eightT, t, bigX, bigY, bigZ;
-    fold->Multiply(x1, x1, t);
-    fold->Add(t, t, m);
-    fold->Add(m, t, m);
-    fold->Add(m, w1, m);
-    fold->Add(y1, y1, twoY1);
-    fold->Multiply(twoY1, y1, twoY1Squared);
-    fold->Multiply(x1, twoY1Squared, t);
-    fold->Add(t, t, s);
-    fold->Multiply(m, m, t);
-    fold->Subtract(t, s, t);
-    fold->Subtract(t, s, bigX);
-    fold->Multiply(twoY1Squared, twoY1Squared, t);
-    fold->Add(t, t, eightT);
-    fold->Subtract(s, bigX, t);
-    fold->Multiply(m, t, t);
-    fold->Subtract(t, eightT, bigY);
-    fold->Multiply(twoY1, z1, bigZ);
-
-    // (X, Y, Z) + (x2, y2, 1) as AddJacobian's general case: u1 = X, s1 = Y,
-    // u2 = Z^2 x2, s2 = Z^3 y2.
-    TFoldReduction::TLimbs zSquared, u2, s2, h, r, hSquared, g, v;
-    fold->Multiply(bigZ, bigZ, zSquared);
-    fold->Multiply(zSquared, x2, u2);
-    fold->Multiply(zSquared, bigZ, t);
-    fold->Multiply(t, y2, s2);
-    fold->Subtract(bigX, u2, h);
-    fold->Subtract(bigY, s2, r);
-    if (fold->IsZero(h))
-        return nullptr;
-    fold->Multiply(h, h, hSquared);
-    fold->Multiply(hSquared, h, g);
-    fold->Multiply(hSquared, bigX, v);
-    TFoldReduction::TLimbs x3, y3, z3;
-    fold->Multiply(r, r, t); // x3 = r^2 + g - 2 v
-    fold->Add(t, g, t);
-    fold->Subtract(t, v, t);
-    fold->Subtract(t, v, x3);
-    fold->Subtract(v, x3, t); // y3 = (v - x3) r - g Y
-    fold->Multiply(t, r, t);
-    fold->Multiply(g, bigY, y3);
-    fold->Subtract(t, y3, y3);
-    fold->Multiply(h, bigZ, z3);
-
-    const IECFieldElementPtr z3Element = field->NewElement(fold->ToBigInteger(z3));
-    return NewPoint(curve, field->NewElement(fold->ToBigInteger(x3)),
-                    field->NewElement(fold->ToBigInteger(y3)),
-                    {z3Element, CalculateModifiedW(z3Element, nullptr)});
+        formulas.Double(p, false);
+        std::optional<typename TLimbField::TValue> zSquared;
+        if (formulas.Add(p, q, sum, zSquared) != TJacobianSum::Sum)
+            return nullptr;
+        const IECFieldElementPtr z3 = ToElement<TLimbField>(*field, sum.z);
+        const IECFieldElementPtr z3Squared = zSquared ? ToElement<TLimbField>(*field, *zSquared) : nullptr;
+        return NewPoint(curve, ToElement<TLimbField>(*field, sum.x), ToElement<TLimbField>(*field, sum.y),
+                        {z3, CalculateModifiedW(z3, z3Squared)});
+    });
 }
 
+// 2P + Q with one inversion: the two slopes of the doubling-then-addition are
+// both expressed over the single denominator D = d * dx, where
+// d = dx^2 (2 x1 + x2) - dy^2.
 IECPointPtr TFpPoint::TwicePlusAffine(const IECCurvePtr& curve, const IECPointPtr& b) {
     const IECFieldElementPtr &x1 = Fm_x, &y1 = Fm_y;
     const IECFieldElementPtr x2 = b->GetRawX(), y2 = b->GetRawY();
@@ -587,47 +483,27 @@ IECPointPtr TFpPoint::TimesPow2(std::int32_t e) {
     if (Fm_y->GetIsZero())
         return curve->GetInfinity();
 
+    // The point in Jacobian-modified form; W starts as a, for Z = 1.
     const std::int32_t coord = curve->GetCoordinateSystem();
-    IECFieldElementPtr w1 = curve->GetA(), x1 = Fm_x, y1 = Fm_y;
-    IECFieldElementPtr z1 = Fm_zs->empty() ? curve->FromBigInteger(TBigInteger::GetOne()) : FirstZ();
-    if (!z1->GetIsOne()) {
+    TElementPoint p{Fm_x, Fm_y, Fm_zs->empty() ? curve->FromBigInteger(TBigInteger::GetOne()) : FirstZ(),
+                    curve->GetA()};
+    if (!p.z->GetIsOne()) {
         if (coord == IECCurve::COORD_HOMOGENEOUS) {
-            const IECFieldElementPtr z1Squared = z1->Square();
-            x1 = x1->Multiply(z1);
-            y1 = y1->Multiply(z1Squared);
-            w1 = CalculateModifiedW(z1, z1Squared);
+            const IECFieldElementPtr zSquared = p.z->Square();
+            p.x = p.x->Multiply(p.z);
+            p.y = p.y->Multiply(zSquared);
+            p.w = CalculateModifiedW(p.z, zSquared);
         } else if (coord == IECCurve::COORD_JACOBIAN) {
-            w1 = CalculateModifiedW(z1, nullptr);
+            p.w = CalculateModifiedW(p.z, nullptr);
         } else if (coord == IECCurve::COORD_JACOBIAN_MODIFIED) {
-            w1 = GetModifiedW();
+            p.w = GetModifiedW();
         }
     }
 
-    switch (DoubleOnLimbs(x1, y1, z1, w1, e)) {
-    case TLimbDoubling::Infinity:
+    const std::optional<bool> onLimbs = DoubleTimesOnLimbs(p, e);
+    if (!(onLimbs ? *onLimbs : FormulasOn(*this).DoubleTimes(p, e)))
         return curve->GetInfinity();
-    case TLimbDoubling::Done:
-        return FromModifiedJacobian(curve, x1, y1, z1, w1);
-    case TLimbDoubling::NotServed:
-        break;
-    }
-    for (std::int32_t i = 0; i < e; ++i) {
-        if (y1->GetIsZero())
-            return curve->GetInfinity();
-        IECFieldElementPtr m = ElementTimes3(x1->Square());
-        const IECFieldElementPtr twoY1 = ElementTimes2(y1);
-        const IECFieldElementPtr twoY1Squared = twoY1->Multiply(y1);
-        const IECFieldElementPtr s = ElementTimes2(x1->Multiply(twoY1Squared));
-        const IECFieldElementPtr eightT = ElementTimes2(twoY1Squared->Square());
-        if (!w1->GetIsZero()) {
-            m = m->Add(w1);
-            w1 = ElementTimes2(eightT->Multiply(w1));
-        }
-        x1 = m->Square()->Subtract(ElementTimes2(s));
-        y1 = m->Multiply(s->Subtract(x1))->Subtract(eightT);
-        z1 = z1->GetIsOne() ? twoY1 : twoY1->Multiply(z1);
-    }
-    return FromModifiedJacobian(curve, x1, y1, z1, w1);
+    return FromModifiedJacobian(curve, p.x, p.y, p.z, p.w);
 }
 
 IECPointPtr TFpPoint::FromModifiedJacobian(const IECCurvePtr& curve, const IECFieldElementPtr& x,

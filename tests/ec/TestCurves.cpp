@@ -84,6 +84,22 @@ IECPointPtr BasePoint(const IECCurvePtr& curve, const TCurveSpec& spec) {
     return curve->ValidatePoint(Hex(spec.gx), Hex(spec.gy));
 }
 
+std::vector<TLimbFieldCurve> LimbFieldCurves() {
+    const TCurveSpec& secp256k1 = TestCurve("secp256k1");
+    const TFpCurvePtr aIsThree =
+        TFpCurve::Create(Hex(secp256k1.p), TBigInteger::Three(), TBigInteger::ValueOf(11));
+    std::vector<TLimbFieldCurve> curves;
+    for (std::int32_t coord : FpCoordinateSystems()) {
+        const IECCurvePtr curve = CurveOf(secp256k1, coord);
+        curves.push_back({curve, BasePoint(curve, secp256k1)});
+    }
+    for (std::int32_t coord : FpCoordinateSystems()) {
+        const IECCurvePtr curve = aIsThree->Configure()->SetCoordinateSystem(coord)->CreateCurve();
+        curves.push_back({curve, curve->ValidatePoint(TBigInteger::Two(), TBigInteger::ValueOf(5))});
+    }
+    return curves;
+}
+
 std::string AffineText(const IECPointPtr& point) {
     const IECPointPtr p = point->Normalize();
     if (p->GetIsInfinity())

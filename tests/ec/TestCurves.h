@@ -38,6 +38,16 @@ IGlvTypeBParametersPtr Secp256k1GlvParameters();
 // secp256k1 configured with its GLV endomorphism, as the named curve is.
 IECCurvePtr CreateGlvCurve();
 
+// A curve over secp256k1's prime, whose points double and add on limbs, in
+// one coordinate system, with a point G of it.
+struct TLimbFieldCurve {
+    IECCurvePtr curve;
+    IECPointPtr g;
+};
+// In every coordinate system: secp256k1 (a = 0, W stays zero), and
+// y^2 = x^3 + 3x + 11 through (2, 5) (a = 3, W takes part in every doubling).
+std::vector<TLimbFieldCurve> LimbFieldCurves();
+
 // "x,y" of the affine point in lower-case hexadecimal, or "INF".
 std::string AffineText(const IECPointPtr& point);
 

@@ -66,38 +66,30 @@ TEST(CompositePoint, EqualsPlainCompositionsWithOneAffineInversion) {
 }
 
 // secp256k1's field doubles and adds on limbs; its a = 0 leaves W zero. With
-// a = 3 (y^2 = x^3 + 3x + 11 through (2, 5)) W takes part in every doubling.
-// TwicePlus takes the limb path for a normalized operand, and leaves the sums
-// 2P + 2P and 2P - 2P to the general one.
+// a = 3 W takes part in every doubling (LimbFieldCurves). TwicePlus takes the
+// limb path for a normalized operand, and leaves the sums 2P + 2P and 2P - 2P
+// to the general one.
 TEST(CompositePoint, LimbArithmeticOnBothKindsOfA) {
-    const TBigInteger p = Hex(TestCurve("secp256k1").p);
-    const std::vector<TFpCurvePtr> bases{CurveOf(TestCurve("secp256k1")),
-                                         TFpCurve::Create(p, TBigInteger::Three(), TBigInteger::ValueOf(11))};
-    for (const TFpCurvePtr& base : bases) {
-        for (std::int32_t coord : FpCoordinateSystems()) {
-            const IECCurvePtr curve = base->Configure()->SetCoordinateSystem(coord)->CreateCurve();
-            const IECPointPtr g = base == bases[0]
-                                      ? BasePoint(curve, TestCurve("secp256k1"))
-                                      : curve->ValidatePoint(TBigInteger::Two(), TBigInteger::ValueOf(5));
-            const std::string where = Format("a=%s coord %d", curve->GetA()->ToString().c_str(), coord);
-            const IECPointPtr b = TECAlgorithms::ReferenceMultiply(g, TBigInteger::ValueOf(11))->Normalize();
-            for (const IECPointPtr& start : {g, g->Twice()->Add(g)}) {
-                IECPointPtr doubled = start;
-                for (std::int32_t i = 0; i < 52; ++i)
-                    doubled = doubled->Twice();
-                const IECPointPtr result = start->TimesPow2(52);
-                EXPECT_TRUE(result->Equals(doubled)) << where;
-                EXPECT_TRUE(start->TwicePlus(b)->Equals(start->Twice()->Add(b))) << where;
-                const IECPointPtr twice = start->Twice()->Normalize();
-                EXPECT_TRUE(start->TwicePlus(twice)->Equals(twice->Twice())) << where;
-                EXPECT_TRUE(start->TwicePlus(twice->Negate())->GetIsInfinity()) << where;
-                if (coord == IECCurve::COORD_JACOBIAN_MODIFIED) {
-                    for (const IECPointPtr& point : {result, start->TwicePlus(b)}) {
-                        const IECFieldElementPtr z = point->GetZCoord(0);
-                        EXPECT_TRUE((*point->GetRawZCoords())[1]->Equals(
-                            curve->GetA()->Multiply(z->Square()->Square())))
-                            << where << ": W is not a*Z^4";
-                    }
+    for (const auto& [curve, g] : LimbFieldCurves()) {
+        const std::int32_t coord = curve->GetCoordinateSystem();
+        const std::string where = Format("a=%s coord %d", curve->GetA()->ToString().c_str(), coord);
+        const IECPointPtr b = TECAlgorithms::ReferenceMultiply(g, TBigInteger::ValueOf(11))->Normalize();
+        for (const IECPointPtr& start : {g, g->Twice()->Add(g)}) {
+            IECPointPtr doubled = start;
+            for (std::int32_t i = 0; i < 52; ++i)
+                doubled = doubled->Twice();
+            const IECPointPtr result = start->TimesPow2(52);
+            EXPECT_TRUE(result->Equals(doubled)) << where;
+            EXPECT_TRUE(start->TwicePlus(b)->Equals(start->Twice()->Add(b))) << where;
+            const IECPointPtr twice = start->Twice()->Normalize();
+            EXPECT_TRUE(start->TwicePlus(twice)->Equals(twice->Twice())) << where;
+            EXPECT_TRUE(start->TwicePlus(twice->Negate())->GetIsInfinity()) << where;
+            if (coord == IECCurve::COORD_JACOBIAN_MODIFIED) {
+                for (const IECPointPtr& point : {result, start->TwicePlus(b)}) {
+                    const IECFieldElementPtr z = point->GetZCoord(0);
+                    EXPECT_TRUE(
+                        (*point->GetRawZCoords())[1]->Equals(curve->GetA()->Multiply(z->Square()->Square())))
+                        << where << ": W is not a*Z^4";
                 }
             }
         }
