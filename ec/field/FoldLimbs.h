@@ -63,7 +63,12 @@ template <std::size_t N> class TFoldLimbs {
         return z;
     }
     // x and y may be any N-limb values, q or above included.
-    TValue Multiply(const TValue& x, const TValue& y) const {
+    //
+    // One out-of-line routine with the schoolbook product and the fold inlined
+    // into it: a doubling calls it about ten times, and either inlining it at
+    // every call or calling the fold on its own made key generation a few
+    // per cent slower.
+    [[gnu::noinline]] TValue Multiply(const TValue& x, const TValue& y) const {
         TLimb t[2 * N];
         MultiplyLimbs(x.data(), y.data(), t);
         return Fold(t, 2 * N);
@@ -141,7 +146,7 @@ template <std::size_t N> class TFoldLimbs {
 
     // Schoolbook product of a and b into 2 N limbs of t. The first row writes
     // its limbs; the later ones add onto them.
-    static void MultiplyLimbs(const TLimb* a, const TLimb* b, TLimb* t) {
+    [[gnu::always_inline]] static void MultiplyLimbs(const TLimb* a, const TLimb* b, TLimb* t) {
         for (std::size_t i = 0; i < N; ++i) {
             TLimb carry = 0;
             for (std::size_t j = 0; j < N; ++j) {
@@ -154,7 +159,7 @@ template <std::size_t N> class TFoldLimbs {
     }
 
     // v[0 .. N + 3) += h[0 .. m) * r; the sum fits (see Fold).
-    void AddProduct(TLimb* v, const TLimb* h, std::size_t m) const {
+    [[gnu::always_inline]] void AddProduct(TLimb* v, const TLimb* h, std::size_t m) const {
         TLimb carry = 0;
         for (std::size_t i = 0; i < m; ++i) {
             const TWide sum = TWide(h[i]) * FResidue + v[i] + carry;
@@ -178,7 +183,7 @@ template <std::size_t N> class TFoldLimbs {
     // makes the value smaller (r < 2^(64 N)) and shrinks the part above N limbs
     // by at least 2^64 (N >= 2), so a few folds leave a value under
     // 2^(64 N) < 2 q: one subtraction of q at most.
-    TValue Fold(const TLimb* t, std::size_t len) const {
+    [[gnu::always_inline]] TValue Fold(const TLimb* t, std::size_t len) const {
         static_assert(N >= 2, "a fold shrinks the high part only from two limbs on");
         assert(len <= 2 * N + 1);
         TLimb v[N + 3] = {};
