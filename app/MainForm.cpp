@@ -405,8 +405,22 @@ void TMainForm::PrintBtnClick() {
         job.Abort();
         throw Exception(std::string("Printing was aborted: ") + error.what());
     }
-    if (!painter.end() || job.Failed())
+    if (!painter.end()) {
+        job.Abort();
         throw Exception("The printer reported an error: the wallet may not have been printed.");
+    }
+    ShowPrintResult(job.Finish());
+}
+
+// Says in the status bar where the page went; it stays until the next print.
+void TMainForm::ShowPrintResult(const TPrintResult& result) {
+    if (result.toFile)
+        statusBar()->showMessage(QString("The wallet page was written to %1 (%2 bytes).")
+                                     .arg(result.destination)
+                                     .arg(result.bytes));
+    else
+        statusBar()->showMessage(
+            QString("The wallet page was sent to the printer %1.").arg(result.destination));
 }
 
 void TMainForm::DrawWallet(TCanvas& canvas, double zoom, double zoom2, int w, int h) {

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "app/PreviewGeometry.h"
+#include "app/PrintJob.h"
 #include "app/Wallet.h"
 #include "app/WalletGeneration.h"
 #include "app/WalletPage.h"
@@ -93,6 +94,7 @@ class TMainForm : public QMainWindow {
     void PaintPreview(const QPaintEvent& event);
     void ReportPreviewFailure(const QString& message);
     void OpenWebSite(int coin);
+    void ShowPrintResult(const TPrintResult& result);
 
     void FormCreate();
     void Button1Click();

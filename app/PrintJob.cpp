@@ -1,6 +1,7 @@
 #include "app/PrintJob.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "platform/Exceptions.h"
 
@@ -52,8 +53,18 @@ void TPrintJob::Abort() {
         QFile::remove(FFile);
 }
 
-bool TPrintJob::Failed() const {
-    return FPrinter && FPrinter->printerState() == QPrinter::Error;
+TPrintResult TPrintJob::Finish() {
+    TPrintResult result;
+    if (FPrinter) {
+        if (FPrinter->printerState() == QPrinter::Error)
+            throw Exception("The printer reported an error: the wallet may not have been printed.");
+        result.destination = FPrinter->printerName();
+        return result;
+    }
+    result.toFile = true;
+    result.destination = QFileInfo(FFile).absoluteFilePath();
+    result.bytes = QFileInfo(FFile).size();
+    return result;
 }
 
 } // namespace qn

@@ -9,6 +9,14 @@
 
 namespace qn {
 
+// Where a finished job's page went, for the window to tell the person.
+struct TPrintResult {
+    bool toFile = false; // a PDF file; else a printer
+    QString destination; // the file's absolute path, or the printer's name
+    qint64 bytes = 0;    // the size of the file, or of the page handed to the printer
+    int jobId = 0;       // the print system's job id; 0 for a file
+};
+
 // One print job with the settings chosen in Printer setup: the printer or PDF
 // file, paper, orientation, margins, resolution and, for a printer, copies,
 // duplex and colour. Every job has a device of its own, so a job that fails to
@@ -29,8 +37,11 @@ class TPrintJob {
     // Ends a job that failed while drawing: a printer drops it, a PDF file
     // that was begun is deleted.
     void Abort();
-    // Whether the printer reported an error after the job ended.
-    bool Failed() const;
+    // Completes the job after the painter has ended on the device: confirms
+    // that the page was written whole, or hands it to the print system.
+    // Raises qn::Exception naming the cause when it was not; nothing partial
+    // is then left behind.
+    TPrintResult Finish();
 
   private:
     std::unique_ptr<QPrinter> FPrinter;  // a job for a printer
