@@ -105,6 +105,11 @@ struct TFitCase {
     const char* face;
 };
 
+// How a failure names its case.
+void PrintTo(const TFitCase& c, std::ostream* out) {
+    *out << c.surface.name << ", " << c.face;
+}
+
 std::string CaseName(const testing::TestParamInfo<TFitCase>& info) {
     std::string face = info.param.face;
     face.erase(std::remove(face.begin(), face.end(), ' '), face.end());
