@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -148,6 +149,29 @@ QString Lines(const QString& text, const QString& word) {
     return text.split('\n').filter(word).join('\n');
 }
 
+// The paths a traced child created between the marks of step: files opened
+// with O_CREAT, folders made, and the new names of renames and links. A call
+// that failed created nothing; one whose end the trace did not record counts.
+QStringList CreatedDuring(const QString& trace, const QString& step) {
+    static const QRegularExpression creating(
+        R"re(^\d+ +(?:(?:open|openat|openat2)\((?:[^"]*, )?"([^"]+)", [^)]*O_CREAT|creat\("([^"]+)"|)re"
+        R"re(mkdir(?:at)?\((?:[^"]*, )?"([^"]+)"|(?:rename|renameat|renameat2|link|linkat|symlink|symlinkat)\()re"
+        R"re(.*"[^"]*", (?:[^"]*, )?"([^"]+)"))re");
+    QStringList created;
+    bool inside = false;
+    for (const QString& line : trace.split('\n')) {
+        if (line.contains("quillnest-step-" + step + "-"))
+            inside = line.contains(step + "-begins");
+        const QRegularExpressionMatch match = creating.match(line);
+        if (!inside || !match.hasMatch() || line.contains(QRegularExpression("\\) += -1 ")))
+            continue;
+        for (int group = 1; group <= 4; ++group)
+            if (!match.captured(group).isEmpty())
+                created << match.captured(group);
+    }
+    return created;
+}
+
 class PrinterJobTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -243,6 +267,48 @@ TEST_F(PrinterJobTest, AFullSpoolFolderRefusesTheJobAndNothingReachesTheQueue) {
         << report;
     EXPECT_EQ(Reported(report, "runtime-left"), "0") << report;
     EXPECT_TRUE(AllJobs().isEmpty()) << AllJobs().join(' ').toStdString();
+}
+
+} // namespace
+} // namespace qn
+
+namespace qn {
+namespace {
+
+// Started from a root shell (no $XDG_RUNTIME_DIR) with the temporary folder on
+// a disk folder, the window's job still completes, and the program creates no
+// file anywhere but in its private folder on /dev/shm while it prints. The
+// trace of every file the child creates sees Qt's own print path leave its
+// copy in the temporary folder, so it would see the program's too.
+TEST_F(PrinterJobTest, WithoutARuntimeFolderTheJobPrintsAndNothingReachesTheDisk) {
+    QTemporaryDir disk;
+    ASSERT_TRUE(QDir(disk.path()).mkpath("tmp"));
+    const QString trace = disk.filePath("trace");
+    const std::string report =
+        RunChild({"window", A4Queue},
+                 {{"XDG_RUNTIME_DIR", std::nullopt}, {"TMPDIR", disk.filePath("tmp").toStdString()}},
+                 {"strace", "-f", "-qq", "-o", trace.toStdString(), "-e",
+                  "trace=open,openat,openat2,creat,mkdir,mkdirat,rename,renameat,renameat2,link,linkat,"
+                  "symlink,symlinkat"});
+    QFile traced(trace);
+    ASSERT_TRUE(traced.open(QIODevice::ReadOnly)) << report;
+    const QString lines = QString::fromUtf8(traced.readAll());
+
+    const QStringList control = CreatedDuring(lines, "control");
+    EXPECT_FALSE(control.filter(disk.filePath("tmp/")).isEmpty()) << control.join('\n').toStdString();
+    const QStringList program = CreatedDuring(lines, "program");
+    EXPECT_FALSE(program.isEmpty()) << lines.toStdString();
+    for (const QString& path : program)
+        EXPECT_TRUE(path.contains(QRegularExpression("^/dev/shm/quillnest-print-\\w{6}(/|$)")))
+            << path.toStdString();
+    EXPECT_FALSE(program.filter(QRegularExpression("/\\.wallet\\.pdf\\.\\w{6}$")).isEmpty())
+        << program.join('\n').toStdString();
+
+    EXPECT_EQ(Reported(report, "error"), "(missing)") << report;
+    EXPECT_TRUE(Reported(report, "status").contains("printer QuillnestA4")) << report;
+    const QStringList jobs = server.Jobs(A4Queue);
+    ASSERT_EQ(jobs.size(), 2) << report << server.Log(); // the control's and the program's
+    EXPECT_TRUE(server.WaitForCompletion(A4Queue, jobs.last().toInt())) << server.Log();
 }
 
 } // namespace
