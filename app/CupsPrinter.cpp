@@ -38,7 +38,8 @@ std::string LastCupsError() {
 } // namespace
 
 TCupsPrinter::TCupsPrinter(std::string name) : FName(std::move(name)) {
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, FName.c_str(), nullptr);
+    // Without a name libcups looks up the default printer: never for a job.
+    cups_dest_t* dest = FName.empty() ? nullptr : cupsGetNamedDest(CUPS_HTTP_DEFAULT, FName.c_str(), nullptr);
     if (dest == nullptr)
         throw Exception("The printer \"" + FName +
                         "\" is no longer available: choose a printer in Printer setup.");

@@ -147,8 +147,10 @@ TPrintResult TPrintJob::HandToPrinter() {
         if (fd >= 0)
             close(fd);
         Abort();
-        throw Exception("The wallet was not printed on the printer \"" + FPrinter->Name() +
-                        "\": " + error.Message() + ".");
+        std::string reason = error.Message();
+        if (reason.empty() || reason.back() != '.')
+            reason += '.';
+        throw Exception("The wallet was not printed on the printer \"" + FPrinter->Name() + "\": " + reason);
     }
     close(fd);
     Abort(); // the job is the print system's now: the program's copy goes

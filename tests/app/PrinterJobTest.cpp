@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -32,6 +33,11 @@
 // print system's client library and the toolkit's printer list both take the
 // server from the environment of the process, and no job can reach any other.
 // The child reports on standard output, one "<what> <value>" line per fact.
+
+// Failing checks on Qt strings print them as text.
+static void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace qn {
 namespace {
@@ -251,6 +257,20 @@ TEST_F(PrinterJobTest, AJobToAPrinterThatWentAwayIsRefused) {
               "The printer \"QuillnestGone\" is no longer available: choose a printer in Printer setup.")
         << report;
     EXPECT_EQ(Reported(report, "job"), "(missing)") << report;
+    EXPECT_TRUE(AllJobs().isEmpty()) << AllJobs().join(' ').toStdString();
+}
+
+// A queue that accepts no jobs refuses this one: the print system's reason is
+// reported, and the job's copy of the page is deleted.
+TEST_F(PrinterJobTest, AJobThePrintSystemRefusesIsReportedWithItsReason) {
+    ASSERT_EQ(server.Run("cupsreject", {"-r", "closed for the test", A4Queue}), 0) << server.Log();
+    const std::string report = RunChild({"job", A4Queue, "A4", "portrait", "1"});
+    EXPECT_EQ(Reported(report, "error"),
+              "The wallet was not printed on the printer \"QuillnestA4\": the printer "
+              "refused the job: Destination \"QuillnestA4\" is not accepting jobs.")
+        << report;
+    EXPECT_EQ(Reported(report, "job"), "(missing)") << report;
+    EXPECT_TRUE(QDir(runtime).isEmpty()) << report;
     EXPECT_TRUE(AllJobs().isEmpty()) << AllJobs().join(' ').toStdString();
 }
 
