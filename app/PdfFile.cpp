@@ -1,5 +1,6 @@
 #include "app/PdfFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -40,7 +41,7 @@ void SyncFolder(const std::string& folder) {
 
 TPdfFile::TPdfFile(const QString& target) : FTarget(QFileInfo(target).absoluteFilePath()) {
     const QFileInfo info(FTarget);
-    FPath = (info.absolutePath() + "/." + info.fileName() + ".XXXXXX").toStdString();
+    FPath = QFile::encodeName(info.absolutePath() + "/." + info.fileName() + ".XXXXXX").toStdString();
     FFd = mkostemp(FPath.data(), O_CLOEXEC);
     if (FFd < 0)
         RaiseSystemError(errno);
@@ -111,10 +112,11 @@ qint64 TPdfFile::Commit() {
         FFd = -1;
         if (::close(fd) != 0)
             RaiseSystemError(errno);
-        if (std::rename(FPath.c_str(), FTarget.toStdString().c_str()) != 0)
+        const std::string target = QFile::encodeName(FTarget).toStdString();
+        if (std::rename(FPath.c_str(), target.c_str()) != 0)
             RaiseSystemError(errno);
-        FPath = FTarget.toStdString();
-        SyncFolder(QFileInfo(FTarget).absolutePath().toStdString());
+        FPath = target;
+        SyncFolder(QFile::encodeName(QFileInfo(FTarget).absolutePath()).toStdString());
     } catch (...) {
         Discard();
         throw;

@@ -1,5 +1,6 @@
 #include "app/PrintJob.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -104,6 +105,8 @@ void TPrintJob::Abort() {
 }
 
 TPrintResult TPrintJob::Finish() {
+    if (!FFile)
+        throw Exception("The print job has already ended.");
     qint64 bytes = 0;
     try {
         bytes = FFile->Commit();
@@ -115,10 +118,10 @@ TPrintResult TPrintJob::Finish() {
                             error.Message() + "), and nothing was sent to the printer \"" + FPrinter->Name() +
                             "\". Free some memory, or choose \"Print to File (PDF)\" in Printer setup, then "
                             "print again.");
-        throw Exception(
-            "The wallet was not written to \"" + FTarget.toStdString() + "\" (" + error.Message() +
-            "): the partial file was removed, and an earlier file of that name is unchanged. Free "
-            "space on the medium or choose another file in Printer setup, then print again.");
+        throw Exception("The wallet was not written to \"" + FTarget.toStdString() + "\" (" +
+                        error.Message() +
+                        "), and no partial file was left. Free space on the medium or choose another file in "
+                        "Printer setup, then print again.");
     }
     if (FPrinter)
         return HandToPrinter();
@@ -135,7 +138,7 @@ TPrintResult TPrintJob::Finish() {
 TPrintResult TPrintJob::HandToPrinter() {
     TPrintResult result;
     result.destination = QString::fromStdString(FPrinter->Name());
-    const int fd = open(FTarget.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = open(QFile::encodeName(FTarget).constData(), O_RDONLY | O_CLOEXEC);
     try {
         if (fd < 0)
             throw Exception(std::string("the page could not be read back from the print folder: ") +

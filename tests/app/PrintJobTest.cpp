@@ -121,12 +121,10 @@ TEST(PrintJobTest, AFullMediumLeavesNoPartialFileAndKeepsTheEarlierOne) {
             PrintPage(file, "later page");
             ADD_FAILURE() << "a page larger than the medium was reported as written";
         } catch (const Exception& error) {
-            EXPECT_EQ(
-                error.Message(),
-                "The wallet was not written to \"" + file.toStdString() +
-                    "\" (File too large): the partial file was removed, and an earlier file of that name "
-                    "is unchanged. Free space on the medium or choose another file in Printer setup, then "
-                    "print again.");
+            EXPECT_EQ(error.Message(),
+                      "The wallet was not written to \"" + file.toStdString() +
+                          "\" (File too large), and no partial file was left. Free space on the medium or "
+                          "choose another file in Printer setup, then print again.");
         }
         EXPECT_EQ(Contents(file), before) << "earlier file: " << earlier;
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
