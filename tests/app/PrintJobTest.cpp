@@ -17,9 +17,13 @@
 namespace qn {
 namespace {
 
+// A PDF file as Printer setup chooses it; without a name, the printer Qt
+// gives where no printer is installed (setting an empty name would pick the
+// machine's default printer instead, where there is one).
 void ChoosePdfFile(QPrinter& chosen, const QString& file) {
     chosen.setOutputFormat(QPrinter::PdfFormat);
-    chosen.setOutputFileName(file);
+    if (!file.isEmpty())
+        chosen.setOutputFileName(file);
 }
 
 // A job for a PDF file draws on the very page the preview shows: the chosen
