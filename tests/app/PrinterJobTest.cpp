@@ -242,6 +242,8 @@ TEST_F(PrinterJobTest, AJobReachesItsQueueWithItsIdOnTheChosenPaper) {
                 .match(output);
         EXPECT_EQ(paper.captured(1).toStdString(), row.points)
             << what << ": " << Lines(output, "PageSize").toStdString();
+        EXPECT_TRUE(output.contains("\n%%Title: (Paper wallet)\n"))
+            << what << ": " << Lines(output, "%%Title").toStdString();
         // The driver prints each copy as a page of its own.
         EXPECT_TRUE(output.contains(QString("\n%%Pages: ") + row.copies + "\n"))
             << what << ": " << Lines(output, "%%Pages").toStdString();
