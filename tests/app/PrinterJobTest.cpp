@@ -306,9 +306,13 @@ TEST_F(PrinterJobTest, WithoutARuntimeFolderTheJobPrintsAndNothingReachesTheDisk
     QTemporaryDir disk;
     ASSERT_TRUE(QDir(disk.path()).mkpath("tmp"));
     const QString trace = disk.filePath("trace");
+    // The sanitizer build's leak check cannot run in a traced process.
+    const std::string sanitizer = qEnvironmentVariable("ASAN_OPTIONS").toStdString() + ":detect_leaks=0";
     const std::string report =
         RunChild({"window", A4Queue},
-                 {{"XDG_RUNTIME_DIR", std::nullopt}, {"TMPDIR", disk.filePath("tmp").toStdString()}},
+                 {{"XDG_RUNTIME_DIR", std::nullopt},
+                  {"TMPDIR", disk.filePath("tmp").toStdString()},
+                  {"ASAN_OPTIONS", sanitizer}},
                  {"strace", "-f", "-qq", "-o", trace.toStdString(), "-e",
                   "trace=open,openat,openat2,creat,mkdir,mkdirat,rename,renameat,renameat2,link,linkat,"
                   "symlink,symlinkat"});
