@@ -29,7 +29,6 @@
 #include "app/CoinTable.h"
 #include "app/PageImage.h"
 #include "app/PrintJob.h"
-#include "app/PrintSpoolFolder.h"
 #include "platform/Exceptions.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtWipe.h"
@@ -382,15 +381,12 @@ void TMainForm::PrinterSetupBtnClick() {
 // One job of one page on the chosen printer, drawn at the printer's own
 // resolution with unscaled fonts. Nothing is printed without a wallet, and a
 // job that cannot start, fails while drawing or ends in an error is reported.
-// Each job prints through a printer of its own, so a failed job never keeps
-// the chosen printer busy; a job for a printer spools through a private
-// folder in memory, never through the disk.
+// Each job draws on a PDF writer of its own, so a failed job never keeps the
+// chosen printer busy; a job for a printer spools through a private folder in
+// memory, never through the disk.
 void TMainForm::PrintBtnClick() {
     if (!FWallet)
         throw Exception("There is no wallet to print: no wallet has been generated.");
-    std::optional<TPrintSpoolFolder> spool;
-    if (FPrinter.outputFormat() == QPrinter::NativeFormat)
-        spool.emplace();
     TPrintJob job(FPrinter, "Paper wallet");
     QPagedPaintDevice& device = job.Device();
     QPainter painter;
@@ -407,7 +403,7 @@ void TMainForm::PrintBtnClick() {
     }
     if (!painter.end()) {
         job.Abort();
-        throw Exception("The printer reported an error: the wallet may not have been printed.");
+        throw Exception("The wallet page could not be completed: nothing was printed or written.");
     }
     ShowPrintResult(job.Finish());
 }

@@ -3,67 +3,160 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "platform/Exceptions.h"
 
 namespace qn {
+namespace {
 
-TPrintJob::TPrintJob(const QPrinter& chosen, const QString& title) : FFile(chosen.outputFileName()) {
-    if (chosen.outputFormat() != QPrinter::NativeFormat) {
-        FWriter = std::make_unique<QPdfWriter>(FFile);
-        FWriter->setTitle(title);
-        FWriter->setResolution(chosen.resolution());
-        FWriter->setPageLayout(chosen.pageLayout());
-        return;
+// The paper as the print system names it: the page size's own key ("A4",
+// "Letter", or the printer's name for one of its sizes), or its measures.
+std::string MediaName(const QPageSize& size) {
+    if (size.id() != QPageSize::Custom)
+        return size.key().toStdString();
+    const QSizeF millimetres = size.size(QPageSize::Millimeter);
+    return "Custom." + QString::number(millimetres.width()).toStdString() + "x" +
+           QString::number(millimetres.height()).toStdString() + "mm";
+}
+
+std::string Sides(QPrinter::DuplexMode duplex) {
+    switch (duplex) {
+    case QPrinter::DuplexNone:
+        return "one-sided";
+    case QPrinter::DuplexLongSide:
+        return "two-sided-long-edge";
+    case QPrinter::DuplexShortSide:
+        return "two-sided-short-edge";
+    case QPrinter::DuplexAuto:
+        break;
     }
-    FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    FPrinter->setPrinterName(chosen.printerName());
-    if (FPrinter->outputFormat() != QPrinter::NativeFormat || FPrinter->printerName() != chosen.printerName())
-        throw Exception("The printer \"" + chosen.printerName().toStdString() +
-                        "\" is no longer available: choose a printer in Printer setup.");
-    FPrinter->setDocName(title);
-    FPrinter->setResolution(chosen.resolution());
-    FPrinter->setFullPage(chosen.fullPage());
-    FPrinter->setPageLayout(chosen.pageLayout());
-    FPrinter->setCopyCount(chosen.copyCount());
-    FPrinter->setCollateCopies(chosen.collateCopies());
-    FPrinter->setDuplex(chosen.duplex());
-    FPrinter->setColorMode(chosen.colorMode());
-    FPrinter->setPageOrder(chosen.pageOrder());
+    return {}; // the printer's own default
+}
+
+// The chosen paper, orientation, copies, collation, duplex and colour as job
+// options. The PDF's page already has the chosen size and orientation; the
+// options let the print system pick the paper and keep the page upright.
+std::vector<TJobOption> JobOptions(const QPrinter& chosen) {
+    const QPageLayout layout = chosen.pageLayout();
+    std::vector<TJobOption> options{
+        {"media", MediaName(layout.pageSize())},
+        {"orientation-requested", layout.orientation() == QPageLayout::Landscape ? "4" : "3"},
+        {"copies", std::to_string(chosen.copyCount())}};
+    if (chosen.copyCount() > 1)
+        options.emplace_back("multiple-document-handling", chosen.collateCopies()
+                                                               ? "separate-documents-collated-copies"
+                                                               : "separate-documents-uncollated-copies");
+    if (const std::string sides = Sides(chosen.duplex()); !sides.empty())
+        options.emplace_back("sides", sides);
+    if (chosen.colorMode() == QPrinter::GrayScale)
+        options.emplace_back("print-color-mode", "monochrome");
+    return options;
+}
+
+} // namespace
+
+TPrintJob::TPrintJob(const QPrinter& chosen, const QString& title) : FTitle(title) {
+    if (chosen.outputFormat() == QPrinter::NativeFormat) {
+        FPrinter.emplace(chosen.printerName().toStdString());
+        FOptions = JobOptions(chosen);
+        FSpool.emplace();
+        FTarget = FSpool->Path() + "/wallet.pdf";
+    } else {
+        FTarget = chosen.outputFileName();
+        if (FTarget.isEmpty())
+            throw Exception("The print job could not be started: no printer is available.");
+        FTarget = QFileInfo(FTarget).absoluteFilePath();
+    }
+    try {
+        FFile = std::make_unique<TPdfFile>(FTarget);
+    } catch (const Exception& error) {
+        if (FPrinter)
+            throw Exception("The print job could not be started on the printer \"" + FPrinter->Name() +
+                            "\": its page cannot be written to the private print folder (" + error.Message() +
+                            ").");
+        throw Exception("The print job could not be started: the file \"" + FTarget.toStdString() +
+                        "\" cannot be written (" + error.Message() + ").");
+    }
+    FWriter = std::make_unique<QPdfWriter>(FFile.get());
+    FWriter->setTitle(title);
+    FWriter->setResolution(chosen.resolution());
+    FWriter->setPageLayout(chosen.pageLayout());
 }
 
 QPagedPaintDevice& TPrintJob::Device() {
-    if (FPrinter)
-        return *FPrinter;
     return *FWriter;
 }
 
 std::string TPrintJob::NotStartedMessage() const {
     if (FPrinter)
-        return "The print job could not be started on the printer \"" +
-               FPrinter->printerName().toStdString() + "\".";
-    if (FFile.isEmpty())
-        return "The print job could not be started: no printer is available.";
-    return "The print job could not be started: the file \"" + FFile.toStdString() + "\" cannot be written.";
+        return "The print job could not be started on the printer \"" + FPrinter->Name() + "\".";
+    return "The print job could not be started: the file \"" + FTarget.toStdString() +
+           "\" cannot be written.";
 }
 
 void TPrintJob::Abort() {
-    if (FPrinter)
-        FPrinter->abort();
-    else
-        QFile::remove(FFile);
+    FWriter.reset();
+    FFile.reset();
+    FSpool.reset();
 }
 
 TPrintResult TPrintJob::Finish() {
-    TPrintResult result;
-    if (FPrinter) {
-        if (FPrinter->printerState() == QPrinter::Error)
-            throw Exception("The printer reported an error: the wallet may not have been printed.");
-        result.destination = FPrinter->printerName();
-        return result;
+    if (!FFile)
+        throw Exception("The print job has already ended.");
+    qint64 bytes = 0;
+    try {
+        bytes = FFile->Commit();
+    } catch (const Exception& error) {
+        Abort();
+        if (FPrinter)
+            throw Exception("The wallet was not printed: its page could not be written to the private print "
+                            "folder in memory (" +
+                            error.Message() + "), and nothing was sent to the printer \"" + FPrinter->Name() +
+                            "\". Free some memory, or choose \"Print to File (PDF)\" in Printer setup, then "
+                            "print again.");
+        throw Exception("The wallet was not written to \"" + FTarget.toStdString() + "\" (" +
+                        error.Message() +
+                        "), and no partial file was left. Free space on the medium or choose another file in "
+                        "Printer setup, then print again.");
     }
+    if (FPrinter)
+        return HandToPrinter();
+    TPrintResult result;
     result.toFile = true;
-    result.destination = QFileInfo(FFile).absoluteFilePath();
-    result.bytes = QFileInfo(FFile).size();
+    result.destination = FTarget;
+    result.bytes = bytes;
+    return result;
+}
+
+// Reads the checked page back from the job's folder into the print system;
+// the folder and its copy are deleted as soon as the job is handed over or
+// has failed.
+TPrintResult TPrintJob::HandToPrinter() {
+    TPrintResult result;
+    result.destination = QString::fromStdString(FPrinter->Name());
+    const int fd = open(QFile::encodeName(FTarget).constData(), O_RDONLY | O_CLOEXEC);
+    try {
+        if (fd < 0)
+            throw Exception(std::string("the page could not be read back from the print folder: ") +
+                            std::strerror(errno));
+        const auto [jobId, sent] = FPrinter->PrintPdf(FTitle.toStdString(), fd, FOptions);
+        result.jobId = jobId;
+        result.bytes = sent;
+    } catch (const Exception& error) {
+        if (fd >= 0)
+            close(fd);
+        Abort();
+        std::string reason = error.Message();
+        if (reason.empty() || reason.back() != '.')
+            reason += '.';
+        throw Exception("The wallet was not printed on the printer \"" + FPrinter->Name() + "\": " + reason);
+    }
+    close(fd);
+    Abort(); // the job is the print system's now: the program's copy goes
     return result;
 }
 

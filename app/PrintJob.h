@@ -5,7 +5,13 @@
 #include <QPrinter>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "app/CupsPrinter.h"
+#include "app/PdfFile.h"
+#include "app/PrintSpoolFolder.h"
 
 namespace qn {
 
@@ -19,34 +25,49 @@ struct TPrintResult {
 
 // One print job with the settings chosen in Printer setup: the printer or PDF
 // file, paper, orientation, margins, resolution and, for a printer, copies,
-// duplex and colour. Every job has a device of its own, so a job that fails to
-// start or fails part-way leaves the chosen printer as it was, free to be set
-// up again and to print the next job. A PDF file is written directly by a PDF
-// writer: it never passes through the print system and leaves no temporary
-// file anywhere.
+// collation, duplex and colour. Every job draws on a PDF writer of its own, on
+// the chosen printable page, so a job that fails to start or fails part-way
+// leaves the chosen printer as it was, free to be set up again and to print
+// the next job.
+//
+// The page is always written as a PDF through a TPdfFile (mode 0600, every
+// write checked, complete before it counts). A PDF file is written under the
+// chosen name and nowhere else. A printer job's PDF is written into a private
+// folder in memory (TPrintSpoolFolder), checked, then handed to the print
+// system through libcups with the chosen options, and deleted with its folder
+// when the job ends; the toolkit's own print path, which spools through the
+// temporary folder on disk, is never used.
 class TPrintJob {
   public:
-    // Raises qn::Exception when the chosen printer is no longer installed: the
-    // print system would otherwise hand the job to its default printer.
+    // Raises qn::Exception when there is no printer and no file, when the
+    // chosen printer is no longer installed (the print system would otherwise
+    // hand the job to its default printer), when there is no private folder in
+    // memory for a printer job, or when the file cannot be created.
     TPrintJob(const QPrinter& chosen, const QString& title);
 
     // The surface to begin a painter on; its page is the chosen printable page.
     QPagedPaintDevice& Device();
     // Why a painter could not begin on the device.
     std::string NotStartedMessage() const;
-    // Ends a job that failed while drawing: a printer drops it, a PDF file
-    // that was begun is deleted.
+    // Ends a job that failed while drawing: nothing is printed, and the new
+    // file and the job's folder are deleted.
     void Abort();
     // Completes the job after the painter has ended on the device: confirms
-    // that the page was written whole, or hands it to the print system.
-    // Raises qn::Exception naming the cause when it was not; nothing partial
-    // is then left behind.
+    // that the page was written whole and, for a printer, hands it to the
+    // print system. Raises qn::Exception naming the cause and what to do when
+    // either fails; nothing partial is then left behind.
     TPrintResult Finish();
 
   private:
-    std::unique_ptr<QPrinter> FPrinter;  // a job for a printer
-    std::unique_ptr<QPdfWriter> FWriter; // a job for a PDF file
-    QString FFile;
+    TPrintResult HandToPrinter();
+
+    QString FTitle;
+    QString FTarget;                         // the PDF file, or the page in the job's folder
+    std::optional<TCupsPrinter> FPrinter;    // a job for a printer
+    std::vector<TJobOption> FOptions;        // the printer job's options
+    std::optional<TPrintSpoolFolder> FSpool; // a printer job's folder; outlives the file in it
+    std::unique_ptr<TPdfFile> FFile;
+    std::unique_ptr<QPdfWriter> FWriter;
 };
 
 } // namespace qn

@@ -1,25 +1,29 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
+
+#include <string>
 
 namespace qn {
 
-// A private folder in memory for the print system's copy of one job. Qt hands
-// a job to the print server as a temporary file of the whole page (keys in
-// text and QR codes) in the temporary folder ($TMPDIR, else /tmp), which is
-// usually on disk, where the blocks of a deleted file stay readable. While a
-// TPrintSpoolFolder lives, the temporary folder of the process is a new folder
-// of mode 0700 inside the user's runtime folder ($XDG_RUNTIME_DIR), which must
-// be the user's own, closed to others and on a memory file system (tmpfs or
-// ramfs). The destructor deletes the folder with anything left in it and puts
-// the temporary folder back as it was.
+// A private folder in memory for the program's copy of one printer job: the
+// page (keys in text and QR codes) is written there before the print system
+// gets it, never to a disk, where the blocks of a deleted file stay readable.
 //
-// Raises qn::Exception when there is no such runtime folder: the page is then
-// not printed at all rather than written to disk.
+// The folder is a new one of mode 0700 made with mkdtemp inside the user's
+// runtime folder ($XDG_RUNTIME_DIR), when that is a real folder (no link) of
+// the user's own, closed to others and on a memory file system (tmpfs or
+// ramfs). A root shell, sudo or su often have no runtime folder; then the
+// folder is made in sharedMemory (/dev/shm), when that is a real folder on a
+// memory file system, and is itself checked to be a real folder of mode 0700,
+// the user's own, in memory. The destructor deletes the folder with anything
+// left in it.
+//
+// Raises qn::Exception when neither place serves, saying why for each: the
+// page is then not printed at all rather than written to disk.
 class TPrintSpoolFolder {
   public:
-    TPrintSpoolFolder();
+    explicit TPrintSpoolFolder(const std::string& sharedMemory = "/dev/shm");
     ~TPrintSpoolFolder();
     TPrintSpoolFolder(const TPrintSpoolFolder&) = delete;
     TPrintSpoolFolder& operator=(const TPrintSpoolFolder&) = delete;
@@ -28,8 +32,6 @@ class TPrintSpoolFolder {
 
   private:
     QString FPath;
-    bool FHadTmpDir = false;
-    QByteArray FTmpDir; // the previous $TMPDIR, when there was one
 };
 
 } // namespace qn

@@ -280,7 +280,7 @@ TEST_F(PreviewAndPrintTest, AJobThatCannotStartIsReported) {
     const QString file = folder.filePath("missing/wallet.pdf");
     PrintToPdf(*form, QPageSize::A4, file);
     EXPECT_EQ(errors, std::vector<QString>{"The print job could not be started: the file \"" + file +
-                                           "\" cannot be written."});
+                                           "\" cannot be written (No such file or directory)."});
     EXPECT_FALSE(QFile::exists(file));
 }
 

@@ -8,7 +8,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,22 +20,22 @@
 #include <vector>
 
 #include "ExampleWallets.h"
-#include "PrintCopyChild.h"
+#include "PrintChildren.h"
 #include "app/MainForm.h"
+#include "tests/support/cups/PrintServer.h"
 
-// Where the page goes on its way to a printer. Qt hands a job to the print
-// server as a temporary file of the whole page in the temporary folder; the
-// program must keep that copy off the disk. The test runs a print server of its
-// own (a private cupsd on a socket in a temporary folder, with one queue that
-// writes to /dev/null), so no job can reach a printer of the machine, and runs
-// this test program again as a child with TMPDIR on a disk folder and
-// XDG_RUNTIME_DIR on a memory folder. The child watches both folders with
-// inotify while it prints and reports every file created in them.
+// Where the page goes on its way to a printer. Qt's own print path hands a job
+// to the print server as a temporary file of the whole page in the temporary
+// folder; the program must keep its copy off the disk. The test runs a print
+// server of its own (test::TPrintServer), so no job can reach a printer of the
+// machine, and runs this test program again as a child with TMPDIR on a disk
+// folder and XDG_RUNTIME_DIR on a memory folder. The child watches both folders
+// with inotify while it prints and reports every file created in them.
 
 namespace qn {
 namespace {
 
-constexpr const char* QueueName = "QuillnestPrivateNull";
+constexpr const char* QueueName = "QuillnestPrivate";
 
 // Files created in the watched folders since the last call, as "disk:<name>"
 // or "memory:<name>".
@@ -130,82 +129,34 @@ int RunPrintCopyChild() {
 
 namespace {
 
-// The print server's programs live in /usr/sbin, which a user's PATH may lack.
-QString Tool(const char* name) {
-    const QString found = QStandardPaths::findExecutable(name);
-    return found.isEmpty() ? QString("/usr/sbin/") + name : found;
-}
-
 class PrintCopyTest : public testing::Test {
   protected:
     void SetUp() override {
-        if (geteuid() != 0)
-            GTEST_SKIP() << "the private print server runs its jobs as user lp, which needs root";
+        ASSERT_NO_FATAL_FAILURE(server.Start());
+        if (IsSkipped())
+            return;
+        ASSERT_NO_FATAL_FAILURE(server.AddQueue(QueueName));
         ASSERT_TRUE(folder.isValid());
-        for (const char* sub : {"spool/tmp", "cache", "state", "log", "disk"})
-            ASSERT_TRUE(QDir(folder.path()).mkpath(sub));
-        socket = folder.filePath("cups.sock");
-        // Anyone on the private socket may do anything: only this test reaches it.
-        WriteFile("cupsd.conf",
-                  "Listen " + socket +
-                      "\nLogLevel warn\nBrowsing No\n<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
-                      "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n");
-        WriteFile("cups-files.conf",
-                  "ServerRoot " + folder.path() + "\nRequestRoot " + folder.filePath("spool") + "\nTempDir " +
-                      folder.filePath("spool/tmp") + "\nCacheDir " + folder.filePath("cache") +
-                      "\nStateDir " + folder.filePath("state") + "\nErrorLog " +
-                      folder.filePath("log/error_log") + "\nAccessLog " + folder.filePath("log/access_log") +
-                      "\nPageLog " + folder.filePath("log/page_log") +
-                      "\nFileDevice Yes\nUser lp\nGroup lp\n");
-        server.start(Tool("cupsd"),
-                     {"-f", "-c", folder.filePath("cupsd.conf"), "-s", folder.filePath("cups-files.conf")});
-        ASSERT_TRUE(server.waitForStarted()) << "cupsd: " << server.errorString().toStdString();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket); }, 10000)) << ServerLog();
-        ASSERT_EQ(Run(Tool("lpadmin"), {"-h", socket, "-p", QueueName, "-E", "-v", "file:/dev/null"}), 0)
-            << ServerLog();
-
+        ASSERT_TRUE(QDir(folder.path()).mkpath("disk"));
         char pattern[] = "/dev/shm/quillnest-test-XXXXXX"; // mode 0700
         ASSERT_NE(mkdtemp(pattern), nullptr);
         memory = pattern;
         ASSERT_TRUE(IsInMemory(memory)) << memory.toStdString() << " is not on a memory file system";
     }
     void TearDown() override {
-        if (server.state() != QProcess::NotRunning) {
-            server.terminate();
-            server.waitForFinished(10000);
-        }
         if (!memory.isEmpty())
             QDir(memory).removeRecursively();
     }
 
-    void WriteFile(const char* name, const QString& text) {
-        QFile file(folder.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text.toUtf8());
-    }
-    int Run(const QString& program, const QStringList& arguments, QString* output = nullptr) {
-        QProcess process;
-        process.start(program, arguments);
-        process.waitForFinished(60000);
-        if (output)
-            *output = QString::fromUtf8(process.readAllStandardOutput());
-        return process.exitCode();
-    }
-    std::string ServerLog() {
-        QFile log(folder.filePath("log/error_log"));
-        return log.open(QIODevice::ReadOnly) ? log.readAll().toStdString() : "(no server log)";
-    }
-
+    test::TPrintServer server;
     QTemporaryDir folder;
-    QProcess server;
-    QString socket;
     QString memory;
 };
 
 TEST_F(PrintCopyTest, ThePagesCopyForThePrintServerNeverTouchesTheDisk) {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("CUPS_SERVER", socket);
+    environment.insert("CUPS_SERVER", server.Socket());
     environment.insert("TMPDIR", folder.filePath("disk"));
     environment.insert("XDG_RUNTIME_DIR", memory);
     child.setProcessEnvironment(environment);
@@ -213,7 +164,7 @@ TEST_F(PrintCopyTest, ThePagesCopyForThePrintServerNeverTouchesTheDisk) {
     ASSERT_TRUE(child.waitForFinished(120000));
     const QString report = QString::fromUtf8(child.readAllStandardOutput());
     const std::string log =
-        report.toStdString() + QString::fromUtf8(child.readAllStandardError()).toStdString();
+        report.toStdString() + QString::fromUtf8(child.readAllStandardError()).toStdString() + server.Log();
     ASSERT_EQ(child.exitCode(), 0) << log;
     auto line = [&report](const QString& step) {
         const QRegularExpressionMatch match =
@@ -232,18 +183,14 @@ TEST_F(PrintCopyTest, ThePagesCopyForThePrintServerNeverTouchesTheDisk) {
     // A PDF file is written where the user chose and nowhere else.
     EXPECT_EQ(line("pdf-file"), "") << log;
     EXPECT_EQ(line("pdf-written"), "1") << log;
-    // Without a memory folder the page is not printed at all.
+    // Without a runtime folder the job still prints, and still not through the
+    // disk (PrinterJobTest follows where its copy goes instead).
     EXPECT_EQ(line("no-runtime-folder"), "") << log;
-    EXPECT_EQ(report.count("\nerror "), 1) << log;
-    EXPECT_TRUE(
-        line("error").startsWith("The wallet was not printed: this session has no private folder in memory"))
-        << log;
+    EXPECT_EQ(report.count("\nerror "), 0) << log;
     EXPECT_TRUE(QDir(folder.filePath("disk")).isEmpty()) << log;
 
-    // Both the control's job and the program's reached the private server.
-    QString jobs;
-    Run(Tool("lpstat"), {"-h", socket, "-W", "all", "-o", QueueName}, &jobs);
-    EXPECT_EQ(jobs.count(QString(QueueName) + "-"), 2) << jobs.toStdString() << ServerLog();
+    // The control's job and the program's two reached the private server.
+    EXPECT_EQ(server.Jobs(QueueName).size(), 3) << server.Log();
 }
 
 } // namespace

@@ -1,14 +1,30 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "app/PrintJob.h"
+#include "platform/Exceptions.h"
 
 namespace qn {
 namespace {
+
+// A PDF file as Printer setup chooses it; without a name, the printer Qt
+// gives where no printer is installed (setting an empty name would pick the
+// machine's default printer instead, where there is one).
+void ChoosePdfFile(QPrinter& chosen, const QString& file) {
+    chosen.setOutputFormat(QPrinter::PdfFormat);
+    if (!file.isEmpty())
+        chosen.setOutputFileName(file);
+}
 
 // A job for a PDF file draws on the very page the preview shows: the chosen
 // printer's printable page at its resolution.
@@ -17,8 +33,7 @@ TEST(PrintJobTest, APdfJobHasTheChosenPrintablePage) {
     for (auto paper : {QPageSize::A4, QPageSize::Letter})
         for (auto orientation : {QPageLayout::Portrait, QPageLayout::Landscape}) {
             QPrinter chosen(QPrinter::HighResolution);
-            chosen.setOutputFormat(QPrinter::PdfFormat);
-            chosen.setOutputFileName(folder.filePath("wallet.pdf"));
+            ChoosePdfFile(chosen, folder.filePath("wallet.pdf"));
             chosen.setPageSize(QPageSize(paper));
             chosen.setPageOrientation(orientation);
             TPrintJob job(chosen, "Paper wallet");
@@ -29,6 +44,118 @@ TEST(PrintJobTest, APdfJobHasTheChosenPrintablePage) {
             EXPECT_EQ(job.Device().logicalDpiX(), chosen.logicalDpiX()) << what;
             EXPECT_EQ(job.Device().logicalDpiY(), chosen.logicalDpiY()) << what;
         }
+}
+
+// Draws a page with the words on a job for the file and finishes it.
+TPrintResult PrintPage(const QString& file, const QString& words) {
+    QPrinter chosen(QPrinter::HighResolution);
+    ChoosePdfFile(chosen, file);
+    TPrintJob job(chosen, "Paper wallet");
+    QPainter painter(&job.Device());
+    painter.drawText(200, 200, words);
+    EXPECT_TRUE(painter.end());
+    return job.Finish();
+}
+
+QByteArray Contents(const QString& file) {
+    QFile opened(file);
+    return opened.open(QIODevice::ReadOnly) ? opened.readAll() : QByteArray();
+}
+
+// No file may grow past limit bytes while the object lives, as on a full
+// medium; a write beyond fails with EFBIG instead of ending the process.
+class TFileSizeLimit {
+  public:
+    explicit TFileSizeLimit(rlim_t limit) : FOldHandler(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &FOld);
+        rlimit limited = FOld;
+        limited.rlim_cur = limit;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    }
+    ~TFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &FOld);
+        std::signal(SIGXFSZ, FOldHandler);
+    }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+  private:
+    rlimit FOld{};
+    void (*FOldHandler)(int);
+};
+
+// The file is the user's alone whatever the umask, the result tells its path
+// and true size, and nothing else is left in its folder.
+TEST(PrintJobTest, APdfFileIsWrittenWholeAndPrivately) {
+    for (mode_t mask : {mode_t(022), mode_t(0)}) {
+        QTemporaryDir folder;
+        const QString file = folder.filePath("wallet.pdf");
+        const mode_t before = umask(mask);
+        const TPrintResult result = PrintPage(file, "test page");
+        umask(before);
+        struct stat status {};
+        ASSERT_EQ(stat(file.toLocal8Bit().constData(), &status), 0) << "umask " << mask;
+        EXPECT_EQ(status.st_mode & 07777, 0600u) << "umask " << mask;
+        EXPECT_TRUE(result.toFile);
+        EXPECT_EQ(result.destination, file);
+        EXPECT_EQ(result.bytes, status.st_size);
+        EXPECT_EQ(result.jobId, 0);
+        EXPECT_TRUE(Contents(file).trimmed().endsWith("%%EOF"));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                  QStringList{"wallet.pdf"});
+    }
+}
+
+// A medium that fills up part-way: the job is reported as not written with
+// the system's reason, its partial file is gone, and a file of the same name
+// from an earlier print is left exactly as it was.
+TEST(PrintJobTest, AFullMediumLeavesNoPartialFileAndKeepsTheEarlierOne) {
+    constexpr rlim_t Limit = 4096;
+    for (bool earlier : {false, true}) {
+        QTemporaryDir folder;
+        const QString file = folder.filePath("wallet.pdf");
+        if (earlier)
+            PrintPage(file, "earlier page");
+        const QByteArray before = Contents(file);
+        ASSERT_GT(PrintPage(folder.filePath("unlimited.pdf"), "later page").bytes, qint64(Limit))
+            << "the page must not fit under the limit";
+        QFile::remove(folder.filePath("unlimited.pdf"));
+        try {
+            const TFileSizeLimit limit(Limit);
+            PrintPage(file, "later page");
+            ADD_FAILURE() << "a page larger than the medium was reported as written";
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Message(),
+                      "The wallet was not written to \"" + file.toStdString() +
+                          "\" (File too large), and no partial file was left. Free space on the medium or "
+                          "choose another file in Printer setup, then print again.");
+        }
+        EXPECT_EQ(Contents(file), before) << "earlier file: " << earlier;
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                  earlier ? QStringList{"wallet.pdf"} : QStringList{});
+    }
+}
+
+// A job that cannot start says why, and writes nothing.
+TEST(PrintJobTest, AJobThatCannotStartSaysWhy) {
+    QTemporaryDir folder;
+    const QString missing = folder.filePath("missing/wallet.pdf");
+    const std::pair<QString, std::string> rows[] = {
+        {"", "The print job could not be started: no printer is available."},
+        {missing, "The print job could not be started: the file \"" + missing.toStdString() +
+                      "\" cannot be written (No such file or directory)."},
+    };
+    for (const auto& [file, message] : rows) {
+        QPrinter chosen(QPrinter::HighResolution);
+        ChoosePdfFile(chosen, file);
+        try {
+            TPrintJob job(chosen, "Paper wallet");
+            ADD_FAILURE() << "started: " << file.toStdString();
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Message(), message);
+        }
+    }
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "PrintCopyChild.h"
+#include "PrintChildren.h"
 
 #include "app/ProgramModules.h"
 #include "app/TahomaFaces.h"
@@ -10,7 +10,7 @@
 
 // The window tests run over the program's modules, with the widgets'
 // application object and the program's fonts. The same program is the child
-// of the print-copy test when started with its argument.
+// of the printing tests when started with one of their arguments.
 int main(int argc, char** argv) {
     auto modules = qn::ProgramModules();
     qn::TModuleScope scope(modules);
@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
         qn::RegisterTahomaFaces(); // as the program does
         if (argc > 1 && std::strcmp(argv[1], qn::PrintCopyChildArgument) == 0)
             return qn::RunPrintCopyChild();
+        if (argc > 1 && std::strcmp(argv[1], qn::PrinterJobChildArgument) == 0)
+            return qn::RunPrinterJobChild(QCoreApplication::arguments().mid(2));
         return RUN_ALL_TESTS();
     });
 }

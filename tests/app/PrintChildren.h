@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QStringList>
+
+namespace qn {
+
+// The test program started with one of these arguments runs a child of the
+// printing tests instead of the tests, and reports on standard output.
+
+// PrintCopyTest's child: prints through the window and reports which files
+// the print path created where.
+inline constexpr const char* PrintCopyChildArgument = "--print-copy-child";
+int RunPrintCopyChild();
+
+// PrinterJobTest's child: runs one printer job on the print server that
+// CUPS_SERVER names, as the arguments after it say.
+inline constexpr const char* PrinterJobChildArgument = "--printer-job-child";
+int RunPrinterJobChild(const QStringList& arguments);
+
+} // namespace qn

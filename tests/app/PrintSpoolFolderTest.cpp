@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include "app/PrintSpoolFolder.h"
+#include "platform/Exceptions.h"
+
+namespace qn {
+namespace {
+
+bool IsTmpfs(const std::string& path) {
+    struct statfs fileSystem {};
+    return statfs(path.c_str(), &fileSystem) == 0 && fileSystem.f_type == 0x01021994;
+}
+
+// A folder of mode 0700 on /dev/shm for the test, removed with its contents.
+class TMemoryFolder {
+  public:
+    TMemoryFolder() {
+        char pattern[] = "/dev/shm/quillnest-test-XXXXXX";
+        if (mkdtemp(pattern) != nullptr)
+            FPath = pattern;
+    }
+    ~TMemoryFolder() { QDir(QString::fromStdString(FPath)).removeRecursively(); }
+    TMemoryFolder(const TMemoryFolder&) = delete;
+    TMemoryFolder& operator=(const TMemoryFolder&) = delete;
+    const std::string& Path() const { return FPath; }
+    std::string Sub(const char* name) const { return FPath + "/" + name; }
+
+  private:
+    std::string FPath;
+};
+
+// $XDG_RUNTIME_DIR as the test sets it, put back as it was afterwards.
+class TRuntimeFolderVariable {
+  public:
+    explicit TRuntimeFolderVariable(const std::optional<std::string>& value) {
+        if (const char* old = std::getenv("XDG_RUNTIME_DIR"))
+            FOld = old;
+        Set(value);
+    }
+    ~TRuntimeFolderVariable() { Set(FOld); }
+    TRuntimeFolderVariable(const TRuntimeFolderVariable&) = delete;
+    TRuntimeFolderVariable& operator=(const TRuntimeFolderVariable&) = delete;
+
+  private:
+    static void Set(const std::optional<std::string>& value) {
+        if (value)
+            setenv("XDG_RUNTIME_DIR", value->c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+    }
+    std::optional<std::string> FOld;
+};
+
+// The job's folder is a new private folder in memory inside parent; it goes
+// with everything in it when the spool folder ends.
+void ExpectPrivateFolderIn(const std::string& parent, const std::optional<std::string>& runtime) {
+    const std::string what = "runtime folder " + runtime.value_or("unset");
+    QString path;
+    {
+        TRuntimeFolderVariable variable(runtime);
+        const TPrintSpoolFolder spool(parent == runtime ? "/nonexistent" : parent);
+        path = spool.Path();
+        EXPECT_EQ(QFileInfo(path).absolutePath().toStdString(), parent) << what;
+        struct stat status {};
+        ASSERT_EQ(lstat(path.toLocal8Bit().constData(), &status), 0) << what;
+        EXPECT_TRUE(S_ISDIR(status.st_mode)) << what;
+        EXPECT_EQ(status.st_mode & 07777, 0700u) << what;
+        EXPECT_EQ(status.st_uid, geteuid()) << what;
+        EXPECT_TRUE(IsTmpfs(path.toStdString())) << what;
+        QFile page(path + "/wallet.pdf");
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly)) << what;
+    }
+    EXPECT_FALSE(QFileInfo::exists(path)) << what;
+}
+
+// A usable runtime folder holds the job's folder; one that is missing or not
+// the user's private folder gives way to the shared memory folder.
+TEST(PrintSpoolFolderTest, KeepsTheJobInThePrivateRuntimeFolderElseInSharedMemory) {
+    const TMemoryFolder runtime;
+    const TMemoryFolder shared;
+    ASSERT_FALSE(runtime.Path().empty());
+    ASSERT_FALSE(shared.Path().empty());
+    ASSERT_TRUE(IsTmpfs(runtime.Path())) << "/dev/shm is not a memory file system";
+    ASSERT_EQ(mkdir(runtime.Sub("open").c_str(), 0755), 0);
+    ASSERT_EQ(chmod(runtime.Sub("open").c_str(), 0755), 0);
+    ASSERT_EQ(symlink(runtime.Path().c_str(), runtime.Sub("link").c_str()), 0);
+    ASSERT_EQ(mkdir(runtime.Sub("foreign").c_str(), 0700), 0);
+    ASSERT_EQ(chown(runtime.Sub("foreign").c_str(), geteuid() + 1, getegid()), 0);
+
+    ExpectPrivateFolderIn(runtime.Path(), runtime.Path());
+    for (const std::optional<std::string>& unusable :
+         {std::optional<std::string>(), std::optional<std::string>(""),
+          std::optional<std::string>("relative/folder"), std::optional(runtime.Sub("open")),
+          std::optional(runtime.Sub("link")), std::optional(runtime.Sub("foreign"))})
+        ExpectPrivateFolderIn(shared.Path(), unusable);
+}
+
+// Without either place the job is refused, saying why for each and what to do.
+TEST(PrintSpoolFolderTest, RefusesWhenNoMemoryFolderIsAvailable) {
+    const TMemoryFolder memory;
+    ASSERT_FALSE(memory.Path().empty());
+    ASSERT_EQ(symlink(memory.Path().c_str(), memory.Sub("link").c_str()), 0);
+    const std::string link = memory.Sub("link");
+    const std::string missing = memory.Sub("missing");
+    const std::pair<std::optional<std::string>, std::string> rows[] = {
+        {std::nullopt, "$XDG_RUNTIME_DIR is not set; " + link + " is not a folder on a memory file system"},
+        {memory.Sub("link"), "$XDG_RUNTIME_DIR (" + link +
+                                 ") is not a folder of this user's own, closed to others and in memory; " +
+                                 missing + " is not a folder on a memory file system"},
+    };
+    for (const auto& [runtime, reasons] : rows) {
+        const TRuntimeFolderVariable variable(runtime);
+        try {
+            const TPrintSpoolFolder spool(runtime ? missing : link);
+            ADD_FAILURE() << "made " << spool.Path().toStdString();
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Message(),
+                      "The wallet was not printed: there is no private folder in memory for the "
+                      "print job, and the page must not be written to disk (" +
+                          reasons +
+                          "). Choose \"Print to File (PDF)\" in Printer setup and save the file "
+                          "on removable media instead.");
+        }
+    }
+    EXPECT_EQ(QDir(QString::fromStdString(memory.Path())).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList{"link"});
+}
+
+} // namespace
+} // namespace qn

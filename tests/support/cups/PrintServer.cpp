@@ -1,0 +1,112 @@
+#include "tests/support/cups/PrintServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <unistd.h>
+
+namespace qn::test {
+namespace {
+
+// The print server's programs live in /usr/sbin, which a user's PATH may lack.
+QString Tool(const char* name) {
+    const QString found = QStandardPaths::findExecutable(name);
+    return found.isEmpty() ? QString("/usr/sbin/") + name : found;
+}
+
+constexpr const char* PdfDriver = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
+
+template <typename Condition> bool WaitFor(Condition condition) {
+    for (int tries = 0; tries < 600; ++tries) {
+        if (condition())
+            return true;
+        QThread::msleep(100);
+    }
+    return condition();
+}
+
+} // namespace
+
+TPrintServer::~TPrintServer() {
+    if (FServer.state() != QProcess::NotRunning) {
+        FServer.terminate();
+        FServer.waitForFinished(10000);
+    }
+}
+
+void TPrintServer::Start() {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the private print server runs its jobs as user lp, which needs root";
+    ASSERT_TRUE(QFile::exists(PdfDriver)) << PdfDriver << " is missing: install printer-driver-cups-pdf";
+    ASSERT_TRUE(FFolder.isValid());
+    for (const char* sub : {"spool/tmp", "cache", "state", "log", "out"})
+        ASSERT_TRUE(QDir(FFolder.path()).mkpath(sub));
+    FSocket = FFolder.filePath("cups.sock");
+    // Anyone on the private socket may do anything: only this test reaches it.
+    WriteFile("cupsd.conf",
+              "Listen " + FSocket +
+                  "\nLogLevel warn\nBrowsing No\n<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
+                  "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n");
+    const QString root = FFolder.path();
+    WriteFile("cups-files.conf", "ServerRoot " + root + "\nRequestRoot " + root + "/spool\nTempDir " + root +
+                                     "/spool/tmp\nCacheDir " + root + "/cache\nStateDir " + root +
+                                     "/state\nErrorLog " + root + "/log/error_log\nAccessLog " + root +
+                                     "/log/access_log\nPageLog " + root +
+                                     "/log/page_log\nFileDevice Yes\nUser lp\nGroup lp\n");
+    FServer.start(Tool("cupsd"), {"-f", "-c", root + "/cupsd.conf", "-s", root + "/cups-files.conf"});
+    ASSERT_TRUE(FServer.waitForStarted()) << "cupsd: " << FServer.errorString().toStdString();
+    ASSERT_TRUE(WaitFor([this] { return QFile::exists(FSocket); })) << Log();
+}
+
+void TPrintServer::AddQueue(const QString& name, const QStringList& options) {
+    ASSERT_EQ(Run("lpadmin", QStringList{"-p", name, "-E", "-v", "file://" + FFolder.filePath("out/" + name),
+                                         "-P", PdfDriver} +
+                                 options),
+              0)
+        << Log();
+}
+
+QStringList TPrintServer::Jobs(const QString& queue, const char* which) const {
+    QString listing;
+    Run("lpstat", {"-W", which, "-o", queue}, &listing);
+    QStringList ids;
+    for (const QString& line : listing.split('\n', Qt::SkipEmptyParts))
+        if (line.startsWith(queue + "-"))
+            ids << line.section(' ', 0, 0).mid(queue.size() + 1);
+    return ids;
+}
+
+bool TPrintServer::WaitForCompletion(const QString& queue, int jobId) const {
+    return WaitFor([&] { return Jobs(queue, "completed").contains(QString::number(jobId)); });
+}
+
+QString TPrintServer::Output(const QString& queue) const {
+    QFile file(FFolder.filePath("out/" + queue));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+}
+
+std::string TPrintServer::Log() const {
+    QFile log(FFolder.filePath("log/error_log"));
+    return log.open(QIODevice::ReadOnly) ? log.readAll().toStdString() : "(no server log)";
+}
+
+int TPrintServer::Run(const char* tool, const QStringList& arguments, QString* output) const {
+    QProcess process;
+    process.start(Tool(tool), QStringList{"-h", FSocket} + arguments);
+    process.waitForFinished(60000);
+    if (output)
+        *output = QString::fromUtf8(process.readAllStandardOutput());
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+void TPrintServer::WriteFile(const char* name, const QString& text) {
+    QFile file(FFolder.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(text.toUtf8()), text.toUtf8().size());
+}
+
+} // namespace qn::test
