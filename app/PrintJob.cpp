@@ -42,7 +42,8 @@ std::string TPrintJob::NotStartedMessage() const {
         return "The print job could not be started on the printer \"" +
                FPrinter->printerName().toStdString() + "\".";
     if (FFile.isEmpty())
-        return "The print job could not be started: no printer is available.";
+        return "The print job could not be started: no printer is available. Choose \"Print to File (PDF)\" "
+               "in Printer setup to write the wallet to a PDF file.";
     return "The print job could not be started: the file \"" + FFile.toStdString() + "\" cannot be written.";
 }
 
