@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -327,28 +328,29 @@ TEST_F(PreviewAndPrintTest, PrintsKeysWithoutLigatures) {
     ExpectPrintedWallet(pdf, *next, "595 x 842");
 }
 
-// A job that cannot start is reported, says what to do and writes nothing:
-// its PDF file would go into a folder that does not exist, or there is no
-// printer (Qt's printer then stands for a PDF file without a name).
+// A job that cannot start (here: its PDF file would go into a folder that does
+// not exist) is reported and writes nothing.
 TEST_F(PreviewAndPrintTest, AJobThatCannotStartIsReported) {
-    const QString missing = folder.filePath("missing/wallet.pdf");
-    const struct {
-        QString file;
-        QString message;
-    } cases[] = {
-        {missing, "The print job could not be started: the file \"" + missing + "\" cannot be written."},
-        {"", "The print job could not be started: no printer is available. Choose \"Print to File (PDF)\" in "
-             "Printer setup to write the wallet to a PDF file."},
-    };
     auto form = MakeForm();
-    for (const auto& c : cases) {
-        errors.clear();
-        form->Printer().setOutputFormat(QPrinter::PdfFormat);
-        form->Printer().setOutputFileName(c.file);
-        Print(*form);
-        EXPECT_EQ(errors, std::vector<QString>{c.message});
-    }
-    EXPECT_TRUE(QDir(folder.path()).isEmpty()) << QDir(folder.path()).entryList().join(", ").toStdString();
+    const QString file = folder.filePath("missing/wallet.pdf");
+    PrintToPdf(*form, QPageSize::A4, file);
+    EXPECT_EQ(errors, std::vector<QString>{"The print job could not be started: the file \"" + file +
+                                           "\" cannot be written."});
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+// Where the print server has no printer at all, Qt's printer stands for a PDF
+// file without a name: printing says what to do instead.
+TEST_F(PreviewAndPrintTest, WithoutAnyPrinterPrintingSaysToChooseAPdfFile) {
+    server = std::make_unique<test::TPrivatePrintServer>();
+    ASSERT_TRUE(server->Start()) << server->Log();
+    auto form = MakeForm();
+    ASSERT_TRUE(QPrinterInfo::availablePrinterNames().isEmpty());
+    Print(*form);
+    EXPECT_EQ(errors,
+              std::vector<QString>{"The print job could not be started: no printer is available. Choose "
+                                   "\"Print to File (PDF)\" in Printer setup to write the wallet to a PDF "
+                                   "file."});
 }
 
 // With printers to choose from (the dialog points its printer at the default
