@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -437,6 +438,34 @@ TEST_F(PreviewAndPrintTest, APrintersOwnPaperIsUsedUntilThePersonPicksOne) {
         }
     }
     EXPECT_TRUE(errors.empty());
+}
+
+// A queue whose default paper is Letter, with no paper picked, gets a job on
+// Letter (pdfinfo on the document the print server was handed). The job's
+// copy goes through a private folder in memory, here one of the test's own.
+TEST_F(PreviewAndPrintTest, ALetterQueueGetsALetterJob) {
+    ASSERT_TRUE(StartPrintServer()) << server->Log();
+    ASSERT_TRUE(server->SetDefault("QuillnestLetter")) << server->Log();
+    char memory[] = "/dev/shm/quillnest-test-XXXXXX"; // mode 0700
+    ASSERT_NE(mkdtemp(memory), nullptr);
+    const std::optional<QByteArray> runtime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")
+                                                  ? std::optional(qgetenv("XDG_RUNTIME_DIR"))
+                                                  : std::nullopt;
+    qputenv("XDG_RUNTIME_DIR", memory);
+    auto form = MakeForm();
+    Print(*form);
+    if (runtime)
+        qputenv("XDG_RUNTIME_DIR", *runtime);
+    else
+        qunsetenv("XDG_RUNTIME_DIR");
+    QDir(memory).removeRecursively();
+    ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !server->LastJobDocument().isEmpty(); }, 20000))
+        << server->Log();
+    const QString info = RunForOutput("pdfinfo", {server->LastJobDocument()});
+    EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+612 x 792 pts"))) << info.toStdString();
+    EXPECT_TRUE(StatusMessage(*form).startsWith("The wallet page was sent to the printer QuillnestLetter"))
+        << StatusMessage(*form).toStdString();
 }
 
 // Printing to a file that exists asks first, on every print: No prints

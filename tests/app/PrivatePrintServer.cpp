@@ -49,7 +49,8 @@ bool TPrivatePrintServer::Start() {
     const bool configured =
         WriteFile(FFolder.filePath("cupsd.conf"),
                   "Listen " + FSocket +
-                      "\nLogLevel warn\nBrowsing No\n<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
+                      "\nLogLevel warn\nBrowsing No\nPreserveJobFiles Yes\n<Location />\nOrder "
+                      "allow,deny\nAllow all\n</Location>\n"
                       "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n") &&
         WriteFile(FFolder.filePath("cups-files.conf"),
                   "ServerRoot " + root + "\nRequestRoot " + root + "/spool\nTempDir " + root +
@@ -91,6 +92,14 @@ int TPrivatePrintServer::JobCount(const QString& queue) {
     QString jobs;
     Run(Tool("lpstat"), {"-h", FSocket, "-W", "all", "-o", queue}, &jobs);
     return int(jobs.count(queue + "-"));
+}
+
+QString TPrivatePrintServer::LastJobDocument() const {
+    // Documents are named d<job, five digits>-<document>, so the last in name
+    // order is the newest.
+    const QDir spool(FFolder.filePath("spool"));
+    const QStringList documents = spool.entryList({"d*-001"}, QDir::Files, QDir::Name);
+    return documents.isEmpty() ? QString() : spool.filePath(documents.last());
 }
 
 std::string TPrivatePrintServer::Log() const {

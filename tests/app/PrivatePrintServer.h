@@ -10,7 +10,8 @@
 namespace qn::test {
 
 // A CUPS print server of the test's own: cupsd on a socket in a temporary
-// folder, whose queues write to /dev/null through the PDF printer's driver.
+// folder, whose queues write to /dev/null through the PDF printer's driver and
+// keep the documents they were handed.
 // While it lives, this process's print system (libcups, and with it Qt's
 // printer list) talks to it and to nothing else, so no test reaches a printer
 // of the machine or the queue that guards the test run. The server runs its
@@ -30,6 +31,9 @@ class TPrivatePrintServer {
     bool SetDefault(const QString& name);
     // The number of jobs the queue has seen, finished ones included.
     int JobCount(const QString& queue);
+    // The document of the job the server received last, as it was handed in
+    // (the server keeps the documents of finished jobs); empty when none.
+    QString LastJobDocument() const;
     // What went wrong, for a failing test's message: the last tool's output and
     // the server's log.
     std::string Log() const;
