@@ -97,9 +97,8 @@ QPageSize PaperOf(const QPrinter& printer, const QPageSize& paper) {
     return paper;
 }
 
-// Makes to print where from prints, on the same paper and with the same
-// settings: the printer or PDF file, paper, orientation, margins, resolution,
-// copies, duplex and colour.
+// Gives to the choice that from holds: the printer or PDF file, paper,
+// orientation, margins, resolution, copies, duplex and colour.
 void CopyPrinterChoice(const QPrinter& from, QPrinter& to) {
     if (from.outputFormat() == QPrinter::NativeFormat) {
         to.setOutputFileName(QString());
@@ -119,6 +118,18 @@ void CopyPrinterChoice(const QPrinter& from, QPrinter& to) {
     to.setDuplex(from.duplex());
     to.setColorMode(from.colorMode());
     to.setPageOrder(from.pageOrder());
+}
+
+// Selects the entry of the print dialog's printer list that stands for the
+// printer or PDF file of choice; false when the list has none (a printer that
+// has gone away).
+bool SelectEntryOf(QComboBox& printers, const QPrinter& choice) {
+    const int entry = printers.findText(choice.outputFormat() == QPrinter::NativeFormat ? choice.printerName()
+                                                                                        : PdfFileEntry);
+    if (entry < 0)
+        return false;
+    printers.setCurrentIndex(entry);
+    return true;
 }
 
 // The print dialog as Printer setup opens it. Qt's dialog points its printer at
@@ -466,20 +477,16 @@ void TMainForm::PrinterSetupBtnClick() {
             connect(properties, &QPushButton::clicked, &dialog,
                     [&propertiesOpened] { propertiesOpened = true; });
         auto* printers = dialog.findChild<QComboBox*>("printers");
-        if (printers == nullptr)
-            return offerPaper();
-        const int current = printers->findText(
-            FPrinter.outputFormat() == QPrinter::NativeFormat ? FPrinter.printerName() : PdfFileEntry);
-        if (current >= 0) {
-            // Selecting the entry points the copy at it again; the rest of
+        if (printers != nullptr && SelectEntryOf(*printers, FPrinter)) {
+            // Selecting the entry pointed the copy at it again; the rest of
             // the choice follows.
-            printers->setCurrentIndex(current);
             CopyPrinterChoice(FPrinter, setup);
             offered = setup.pageLayout().pageSize();
         } else {
-            offerPaper(); // the chosen printer is gone: the dialog offers its default one
+            offerPaper(); // the dialog shows its default printer
         }
-        connect(printers, &QComboBox::currentIndexChanged, &dialog, offerPaper);
+        if (printers != nullptr)
+            connect(printers, &QComboBox::currentIndexChanged, &dialog, offerPaper);
     });
     if (dialog.exec() == QDialog::Accepted) {
         if (propertiesOpened && !setup.pageLayout().pageSize().isEquivalentTo(offered))
