@@ -26,6 +26,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "ExampleWallets.h"
@@ -126,6 +127,10 @@ void ChoosePaper(QDialog& dialog, QPageSize::PageSizeId paper, bool landscape = 
     QTest::mouseClick(properties, Qt::LeftButton);
     EXPECT_TRUE(picked) << "paper " << int(paper) << " is not offered";
 }
+
+// The private print server runs its jobs as user lp, which only root can ask
+// for (CI runs as root).
+constexpr const char* NeedsRoot = "the test's own print server needs root";
 
 // The window over the example wallets: each generation hands out the example
 // of the coin asked for (or, with a wallet set in `next`, that one).
@@ -343,6 +348,8 @@ TEST_F(PreviewAndPrintTest, AJobThatCannotStartIsReported) {
 // Where the print server has no printer at all, Qt's printer stands for a PDF
 // file without a name: printing says what to do instead.
 TEST_F(PreviewAndPrintTest, WithoutAnyPrinterPrintingSaysToChooseAPdfFile) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << NeedsRoot;
     server = std::make_unique<test::TPrivatePrintServer>();
     ASSERT_TRUE(server->Start()) << server->Log();
     auto form = MakeForm();
@@ -359,6 +366,8 @@ TEST_F(PreviewAndPrintTest, WithoutAnyPrinterPrintingSaysToChooseAPdfFile) {
 // when opened again, Cancel there keeps it, and the print writes that file
 // while no job reaches a printer.
 TEST_F(PreviewAndPrintTest, PrinterSetupOpensOnTheChosenFileAndCancelKeepsIt) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << NeedsRoot;
     ASSERT_TRUE(StartPrintServer()) << server->Log();
     auto form = MakeForm();
     ASSERT_EQ(form->Printer().printerName(), "QuillnestA4") << "the default printer is the first choice";
@@ -406,6 +415,8 @@ TEST_F(PreviewAndPrintTest, PaperAndOrientationPickedInPrinterSetupArePrinted) {
 // paper, at start-up and when picked in Printer setup; a paper picked stays
 // when the printer changes.
 TEST_F(PreviewAndPrintTest, APrintersOwnPaperIsUsedUntilThePersonPicksOne) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << NeedsRoot;
     ASSERT_TRUE(StartPrintServer()) << server->Log();
     ASSERT_TRUE(server->SetDefault("QuillnestLetter")) << server->Log();
     auto form = MakeForm();
@@ -444,6 +455,8 @@ TEST_F(PreviewAndPrintTest, APrintersOwnPaperIsUsedUntilThePersonPicksOne) {
 // Letter (pdfinfo on the document the print server was handed). The job's
 // copy goes through a private folder in memory, here one of the test's own.
 TEST_F(PreviewAndPrintTest, ALetterQueueGetsALetterJob) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << NeedsRoot;
     ASSERT_TRUE(StartPrintServer()) << server->Log();
     ASSERT_TRUE(server->SetDefault("QuillnestLetter")) << server->Log();
     char memory[] = "/dev/shm/quillnest-test-XXXXXX"; // mode 0700
