@@ -94,6 +94,8 @@ class TMainForm : public QMainWindow {
     void PaintPreview(const QPaintEvent& event);
     void ReportPreviewFailure(const QString& message);
     void OpenWebSite(int coin);
+    void SetPrinterPaper(QPrinter& printer) const;
+    bool MayWriteChosenFile();
     void ShowPrintResult(const TPrintResult& result);
 
     void FormCreate();
@@ -113,6 +115,9 @@ class TMainForm : public QMainWindow {
     TErrorReporter FReportError;
     std::optional<TWallet> FWallet;
     QPrinter FPrinter{QPrinter::HighResolution};
+    // Whether the person has picked a paper in Printer setup; until then each
+    // printer prints on its own default paper.
+    bool FPaperChosen = false;
     // Whether the current run of failing preview paints has been reported.
     bool FPreviewFailureReported = false;
 

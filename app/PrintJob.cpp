@@ -68,7 +68,9 @@ TPrintJob::TPrintJob(const QPrinter& chosen, const QString& title) : FTitle(titl
     } else {
         FTarget = chosen.outputFileName();
         if (FTarget.isEmpty())
-            throw Exception("The print job could not be started: no printer is available.");
+            throw Exception(
+                "The print job could not be started: no printer is available. Choose \"Print to File (PDF)\" "
+                "in Printer setup to write the wallet to a PDF file.");
         FTarget = QFileInfo(FTarget).absoluteFilePath();
     }
     try {

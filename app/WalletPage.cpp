@@ -79,11 +79,13 @@ TWalletPage::TWalletPage(const TWallet& wallet, std::u16string_view caption, TBa
 // Lays the page out dry until it fits the printable height, then draws it.
 void TWalletPage::Draw(TCanvas& canvas, double zoom, double zoom2, int w, int h) {
     FCanvas = &canvas;
-    FW = w;
     long double scale = 1;
     for (int step = 0; step < MaxScaleSteps; ++step) {
         FZoom = zoom * scale;
         FZoom2 = zoom2 * scale;
+        // The width shrinks with the rest, so the frames and the room for
+        // texts keep their place on the smaller page.
+        FW = int(Round(w * scale));
         const int bottom = Layout(true);
         if (bottom <= h || bottom <= 0)
             break;

@@ -40,9 +40,9 @@ class TWalletPage {
 
     // Draws the page on canvas at zoom pixels per millimetre, every font's point
     // size scaled by zoom2, for a printable page w by h pixels. Where the page
-    // needs more than h, zoom and zoom2 are both scaled down by the largest
-    // factor with which it fits. Leaves the barcode's text at the last wallet
-    // string and the canvas's tools changed.
+    // needs more than h, the whole page (zoom, zoom2 and the width w that the
+    // frames span) is scaled down by the largest factor with which it fits. Leaves the barcode's text at the
+    // last wallet string and the canvas's tools changed.
     void Draw(TCanvas& canvas, double zoom, double zoom2, int w, int h);
 
   private:

@@ -341,7 +341,7 @@ TEST_F(MainFormTest, WebButtonsOpenTheTwoSites) {
                                                    "https://hollowmark-coin.example/"}));
 }
 
-TEST_F(MainFormTest, PrinterSetupOpensTheDialogOnTheWindowsPrinter) {
+TEST_F(MainFormTest, PrinterSetupOpensTheDialogOnACopyOfTheWindowsPrinter) {
     auto form = MakeForm();
     form->show();
     const QPrintDialog* seen = nullptr;
@@ -358,7 +358,9 @@ TEST_F(MainFormTest, PrinterSetupOpensTheDialogOnTheWindowsPrinter) {
     QTest::mouseClick(Control<QPushButton>(*form, "PrinterSetupBtn"), Qt::LeftButton);
     closer.stop();
     EXPECT_NE(seen, nullptr);
-    EXPECT_EQ(seenPrinter, &form->Printer());
+    // A copy of the window's printer, so that Cancel cannot change the choice.
+    ASSERT_NE(seenPrinter, nullptr);
+    EXPECT_NE(seenPrinter, &form->Printer());
     EXPECT_TRUE(errors.empty());
 }
 

@@ -5,26 +5,34 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "ExampleWallets.h"
 #include "app/MainForm.h"
 #include "platform/Exceptions.h"
+#include "tests/app/PrivatePrintServer.h"
 #include "tests/app/WindowControls.h"
 #include "tests/support/zbar/ZbarDecode.h"
 
@@ -70,23 +78,59 @@ QPushButton* AcceptButton(QDialog& dialog) {
     return buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
 }
 
-// In the printer-setup dialog, as a user would: picks "Print to File (PDF)",
-// types the file's name and, through Properties, picks the paper.
-void ChoosePdfFile(QDialog& dialog, const QString& file, const QString& paper) {
-    auto* printers = dialog.findChild<QComboBox*>("printers");
-    ASSERT_NE(printers, nullptr);
-    const int pdf = printers->findText("Print to File (PDF)");
-    ASSERT_GE(pdf, 0);
-    printers->setCurrentIndex(pdf);
-    dialog.findChild<QLineEdit*>("filename")->setText(file);
-    WhenDialogOpens("QPrintPropertiesDialog", [paper](QDialog& properties) {
-        auto* sizes = properties.findChild<QComboBox*>("pageSizeCombo");
-        if (sizes != nullptr && sizes->findText(paper) >= 0)
-            sizes->setCurrentIndex(sizes->findText(paper));
-        properties.accept();
-    });
-    dialog.findChild<QPushButton*>("properties")->click();
+// The visible control of class T with this object name in the dialog; fails
+// the test when there is none or the person cannot see it.
+template <typename T> T* Visible(QWidget& dialog, const char* name) {
+    T* control = dialog.findChild<T*>(name);
+    EXPECT_TRUE(control != nullptr && control->isVisible()) << name << " is not shown";
+    return control != nullptr && control->isVisible() ? control : nullptr;
 }
+
+// In the printer-setup dialog, as a user would: picks the entry of the
+// printer list.
+void ChoosePrinter(QDialog& dialog, const QString& entry) {
+    auto* printers = Visible<QComboBox>(dialog, "printers");
+    ASSERT_NE(printers, nullptr);
+    const int index = printers->findText(entry);
+    ASSERT_GE(index, 0) << entry.toStdString();
+    printers->setCurrentIndex(index);
+}
+
+// Picks "Print to File (PDF)" and types the file's name.
+void ChoosePdfFile(QDialog& dialog, const QString& file) {
+    ChoosePrinter(dialog, "Print to File (PDF)");
+    auto* name = Visible<QLineEdit>(dialog, "filename");
+    ASSERT_NE(name, nullptr);
+    name->selectAll();
+    QTest::keyClicks(name, file);
+}
+
+// Clicks the dialog's Properties button and, in the properties that open,
+// picks the paper (and landscape when asked), then accepts them.
+void ChoosePaper(QDialog& dialog, QPageSize::PageSizeId paper, bool landscape = false) {
+    auto* properties = Visible<QPushButton>(dialog, "properties");
+    ASSERT_NE(properties, nullptr);
+    bool picked = false;
+    WhenDialogOpens("QPrintPropertiesDialog", [&](QDialog& sheet) {
+        if (auto* sizes = Visible<QComboBox>(sheet, "pageSizeCombo"))
+            for (int i = 0; i < sizes->count(); ++i)
+                if (sizes->itemData(i).value<QPageSize>().id() == paper) {
+                    sizes->setCurrentIndex(i);
+                    picked = true;
+                }
+        if (landscape)
+            if (auto* across = Visible<QRadioButton>(sheet, "landscape"))
+                QTest::mouseClick(across, Qt::LeftButton, {},
+                                  QPoint(across->height() / 2, across->height() / 2));
+        sheet.accept();
+    });
+    QTest::mouseClick(properties, Qt::LeftButton);
+    EXPECT_TRUE(picked) << "paper " << int(paper) << " is not offered";
+}
+
+// The private print server runs its jobs as user lp, which only root can ask
+// for (CI runs as root).
+constexpr const char* NeedsRoot = "the test's own print server needs root";
 
 // The window over the example wallets: each generation hands out the example
 // of the coin asked for (or, with a wallet set in `next`, that one).
@@ -125,6 +169,22 @@ class PreviewAndPrintTest : public testing::Test {
     }
     static void PrinterSetup(TMainForm& form) {
         QTest::mouseClick(Control<QPushButton>(form, "PrinterSetupBtn"), Qt::LeftButton);
+    }
+    // Printer setup, where act does what the person does before pressing OK.
+    static void PrinterSetupAndOk(TMainForm& form, const std::function<void(QDialog&)>& act) {
+        WhenDialogOpens("QPrintDialog", [act](QDialog& dialog) {
+            act(dialog);
+            QTest::mouseClick(AcceptButton(dialog), Qt::LeftButton);
+        });
+        PrinterSetup(form);
+    }
+    static QString StatusMessage(TMainForm& form) { return form.statusBar()->currentMessage(); }
+    // The print server of the test's own, with two queues whose default papers
+    // are A4 and Letter; QuillnestA4 is its default printer.
+    bool StartPrintServer() {
+        server = std::make_unique<test::TPrivatePrintServer>();
+        return server->Start() && server->AddQueue("QuillnestA4", "A4") &&
+               server->AddQueue("QuillnestLetter", "Letter") && server->SetDefault("QuillnestA4");
     }
     // What the window's printer is set to print to, and on which paper.
     static std::string PrinterChoice(TMainForm& form) {
@@ -173,6 +233,7 @@ class PreviewAndPrintTest : public testing::Test {
         return QString::fromUtf8(process.readAllStandardOutput());
     }
 
+    std::unique_ptr<test::TPrivatePrintServer> server; // outlives the forms of the tests
     std::optional<TWallet> next;
     bool failWith = false;
     std::vector<QString> errors;
@@ -284,6 +345,181 @@ TEST_F(PreviewAndPrintTest, AJobThatCannotStartIsReported) {
     EXPECT_FALSE(QFile::exists(file));
 }
 
+// Where the print server has no printer at all, Qt's printer stands for a PDF
+// file without a name: printing says what to do instead.
+TEST_F(PreviewAndPrintTest, WithoutAnyPrinterPrintingSaysToChooseAPdfFile) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << NeedsRoot;
+    server = std::make_unique<test::TPrivatePrintServer>();
+    ASSERT_TRUE(server->Start()) << server->Log();
+    auto form = MakeForm();
+    ASSERT_TRUE(QPrinterInfo::availablePrinterNames().isEmpty());
+    Print(*form);
+    EXPECT_EQ(errors,
+              std::vector<QString>{"The print job could not be started: no printer is available. Choose "
+                                   "\"Print to File (PDF)\" in Printer setup to write the wallet to a PDF "
+                                   "file."});
+}
+
+// With printers to choose from (the dialog points its printer at the default
+// one as it opens): a PDF file chosen with OK is what Printer setup shows
+// when opened again, Cancel there keeps it, and the print writes that file
+// while no job reaches a printer.
+TEST_F(PreviewAndPrintTest, PrinterSetupOpensOnTheChosenFileAndCancelKeepsIt) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << NeedsRoot;
+    ASSERT_TRUE(StartPrintServer()) << server->Log();
+    auto form = MakeForm();
+    ASSERT_EQ(form->Printer().printerName(), "QuillnestA4") << "the default printer is the first choice";
+    const QString file = folder.filePath("chosen.pdf");
+    PrinterSetupAndOk(*form, [&](QDialog& dialog) { ChoosePdfFile(dialog, file); });
+    const std::string chosen = PrinterChoice(*form);
+    ASSERT_EQ(form->Printer().outputFileName(), file);
+    QString shownPrinter;
+    QString shownFile;
+    WhenDialogOpens("QPrintDialog", [&](QDialog& dialog) {
+        shownPrinter = Visible<QComboBox>(dialog, "printers")->currentText();
+        shownFile = Visible<QLineEdit>(dialog, "filename")->text();
+        QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel),
+                          Qt::LeftButton);
+    });
+    PrinterSetup(*form);
+    EXPECT_EQ(shownPrinter, "Print to File (PDF)");
+    EXPECT_EQ(shownFile, file);
+    EXPECT_EQ(PrinterChoice(*form), chosen);
+    Print(*form);
+    ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+    ExpectPrintedWallet(file, test::ExampleWallets[0], "595 x 842");
+    EXPECT_EQ(server->JobCount("QuillnestA4"), 0) << server->Log();
+    EXPECT_EQ(server->JobCount("QuillnestLetter"), 0) << server->Log();
+}
+
+// Paper and orientation are picked through the dialog's Properties; the
+// preview takes the new shape and the PDF has that page (pdfinfo: Letter
+// across is 792 x 612 points).
+TEST_F(PreviewAndPrintTest, PaperAndOrientationPickedInPrinterSetupArePrinted) {
+    auto form = MakeForm();
+    const QString file = folder.filePath("letter-across.pdf");
+    PrinterSetupAndOk(*form, [&](QDialog& dialog) {
+        ChoosePdfFile(dialog, file);
+        ChoosePaper(dialog, QPageSize::Letter, true);
+    });
+    EXPECT_EQ(PreviewSize(*form), ExpectedPreviewSize(*form));
+    EXPECT_GT(PreviewSize(*form).width(), PreviewSize(*form).height()) << "landscape";
+    Print(*form);
+    ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+    ExpectPrintedWallet(file, test::ExampleWallets[0], "792 x 612");
+}
+
+// Until the person picks a paper, each printer comes with its own default
+// paper, at start-up and when picked in Printer setup; a paper picked stays
+// when the printer changes.
+TEST_F(PreviewAndPrintTest, APrintersOwnPaperIsUsedUntilThePersonPicksOne) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << NeedsRoot;
+    ASSERT_TRUE(StartPrintServer()) << server->Log();
+    ASSERT_TRUE(server->SetDefault("QuillnestLetter")) << server->Log();
+    auto form = MakeForm();
+    auto paper = [&form] { return form->Printer().pageLayout().pageSize().id(); };
+    EXPECT_EQ(paper(), QPageSize::Letter);
+    EXPECT_EQ(PreviewSize(*form), ExpectedPreviewSize(*form));
+    const QSize letter = PreviewSize(*form);
+    const struct {
+        const char* printer;
+        std::optional<QPageSize::PageSizeId> picked;
+        QPageSize::PageSizeId expected;
+    } steps[] = {
+        {"QuillnestA4", {}, QPageSize::A4},
+        {"QuillnestLetter", {}, QPageSize::Letter},
+        {"QuillnestLetter", QPageSize::A5, QPageSize::A5},
+        {"QuillnestA4", {}, QPageSize::A5},
+    };
+    for (const auto& step : steps) {
+        PrinterSetupAndOk(*form, [&step](QDialog& dialog) {
+            ChoosePrinter(dialog, step.printer);
+            if (step.picked)
+                ChoosePaper(dialog, *step.picked);
+        });
+        EXPECT_EQ(form->Printer().printerName(), step.printer);
+        EXPECT_EQ(paper(), step.expected)
+            << step.printer << ": " << form->Printer().pageLayout().pageSize().name().toStdString();
+        EXPECT_EQ(PreviewSize(*form), ExpectedPreviewSize(*form)) << step.printer;
+        if (step.expected == QPageSize::A4) {
+            EXPECT_LT(PreviewSize(*form).width(), letter.width()) << "A4 is narrower than Letter";
+        }
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+// A queue whose default paper is Letter, with no paper picked, gets a job on
+// Letter (pdfinfo on the document the print server was handed). The job's
+// copy goes through a private folder in memory, here one of the test's own.
+TEST_F(PreviewAndPrintTest, ALetterQueueGetsALetterJob) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << NeedsRoot;
+    ASSERT_TRUE(StartPrintServer()) << server->Log();
+    ASSERT_TRUE(server->SetDefault("QuillnestLetter")) << server->Log();
+    char memory[] = "/dev/shm/quillnest-test-XXXXXX"; // mode 0700
+    ASSERT_NE(mkdtemp(memory), nullptr);
+    const std::optional<QByteArray> runtime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")
+                                                  ? std::optional(qgetenv("XDG_RUNTIME_DIR"))
+                                                  : std::nullopt;
+    qputenv("XDG_RUNTIME_DIR", memory);
+    auto form = MakeForm();
+    Print(*form);
+    if (runtime)
+        qputenv("XDG_RUNTIME_DIR", *runtime);
+    else
+        qunsetenv("XDG_RUNTIME_DIR");
+    QDir(memory).removeRecursively();
+    ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !server->LastJobDocument().isEmpty(); }, 20000))
+        << server->Log();
+    const QString info = RunForOutput("pdfinfo", {server->LastJobDocument()});
+    EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+612 x 792 pts"))) << info.toStdString();
+    EXPECT_TRUE(StatusMessage(*form).startsWith("The wallet page was sent to the printer QuillnestLetter"))
+        << StatusMessage(*form).toStdString();
+}
+
+// Printing to a file that exists asks first, on every print: No prints
+// nothing and keeps the earlier wallet's file, Yes replaces it. The status
+// bar says where each page went.
+TEST_F(PreviewAndPrintTest, PrintingOverAnExistingFileAsksFirst) {
+    auto form = MakeForm();
+    const QString file = PrintToPdf(*form);
+    ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+    EXPECT_EQ(StatusMessage(*form),
+              QString("The wallet page was written to %1 (%2 bytes).").arg(file).arg(QFileInfo(file).size()));
+    auto contents = [&file] {
+        QFile pdf(file);
+        return pdf.open(QIODevice::ReadOnly) ? pdf.readAll() : QByteArray();
+    };
+    const QByteArray first = contents();
+    Control<QComboBox>(*form, "CoinCombo")->setCurrentIndex(1);
+    QString asked;
+    auto answer = [&asked](QMessageBox::StandardButton button) {
+        asked.clear();
+        WhenDialogOpens("QMessageBox", [&asked, button](QDialog& box) {
+            asked = static_cast<QMessageBox&>(box).text();
+            QTest::mouseClick(static_cast<QMessageBox&>(box).button(button), Qt::LeftButton);
+        });
+    };
+    for (int round = 0; round < 2; ++round) {
+        answer(QMessageBox::No);
+        Print(*form);
+        EXPECT_TRUE(asked.startsWith("The file \"" + file + "\" already exists.")) << asked.toStdString();
+        EXPECT_EQ(contents(), first) << "round " << round;
+        EXPECT_EQ(StatusMessage(*form), "Nothing was printed: " + file + " was kept.");
+    }
+    answer(QMessageBox::Yes);
+    Print(*form);
+    EXPECT_FALSE(asked.isEmpty());
+    ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+    ExpectPrintedWallet(file, test::ExampleWallets[1], "595 x 842");
+    EXPECT_EQ(StatusMessage(*form),
+              QString("The wallet page was written to %1 (%2 bytes).").arg(file).arg(QFileInfo(file).size()));
+}
+
 // Printer setup chooses and never prints: its accept button says "OK", no
 // button offers to print, and Cancel leaves the choice as it was even after
 // another printer, file and paper were picked in the dialog.
@@ -299,7 +535,8 @@ TEST_F(PreviewAndPrintTest, PrinterSetupCancelledChangesNothing) {
         for (const QPushButton* button : dialog.findChildren<QPushButton*>())
             if (button->isVisible())
                 buttons << button->text();
-        ChoosePdfFile(dialog, folder.filePath("other.pdf"), "Letter / ANSI A");
+        ChoosePdfFile(dialog, folder.filePath("other.pdf"));
+        ChoosePaper(dialog, QPageSize::Letter);
         dialog.reject();
     });
     PrinterSetup(*form);
@@ -324,8 +561,9 @@ TEST_F(PreviewAndPrintTest, AFailedPrintDoesNotStopTheNextOne) {
     const QSize a4 = PreviewSize(*form);
     const QString file = folder.filePath("after-failure.pdf");
     WhenDialogOpens("QPrintDialog", [&](QDialog& dialog) {
-        ChoosePdfFile(dialog, file, "Letter / ANSI A");
-        AcceptButton(dialog)->click();
+        ChoosePdfFile(dialog, file);
+        ChoosePaper(dialog, QPageSize::Letter);
+        QTest::mouseClick(AcceptButton(dialog), Qt::LeftButton);
     });
     PrinterSetup(*form);
     ASSERT_EQ(form->Printer().outputFileName(), file);

@@ -141,7 +141,8 @@ TEST(PrintJobTest, AJobThatCannotStartSaysWhy) {
     QTemporaryDir folder;
     const QString missing = folder.filePath("missing/wallet.pdf");
     const std::pair<QString, std::string> rows[] = {
-        {"", "The print job could not be started: no printer is available."},
+        {"", "The print job could not be started: no printer is available. Choose \"Print to File (PDF)\" in "
+             "Printer setup to write the wallet to a PDF file."},
         {missing, "The print job could not be started: the file \"" + missing.toStdString() +
                       "\" cannot be written (No such file or directory)."},
     };

@@ -212,6 +212,43 @@ TEST_F(WalletPageTest, AShortPrintableHeightScalesTheWholePageToFit) {
     }
 }
 
+// A page scaled down to fit is the whole page smaller: each frame's width and
+// left edge shrink by the factor the QR codes shrink by (a pixel of rounding
+// aside), so the frames do not keep the full paper width around smaller texts.
+TEST_F(WalletPageTest, AScaledPageShrinksItsFramesByTheSameFactor) {
+    struct TShape {
+        int qrSide = 0;
+        std::vector<TRect> frames;
+    };
+    auto shape = [this](int height) {
+        TRecordingCanvas canvas(96);
+        TWalletPage(test::ExampleWallets[0], u"Paper wallet", barcode, Fonts)
+            .Draw(canvas, PixelsPerMm(96), 1.0, 794, height);
+        TShape page;
+        for (const TCanvasCall& call : canvas.Calls)
+            if (call.Op == TCanvasOp::Rectangle)
+                page.frames.push_back(call.Rect);
+            else if (call.Op == TCanvasOp::FillRect && call.Rect.Right - call.Rect.Left > 50)
+                page.qrSide = call.Rect.Right - call.Rect.Left;
+        return page;
+    };
+    const TShape full = shape(2000);
+    for (int height : {900, 600}) {
+        const TShape scaled = shape(height);
+        ASSERT_EQ(scaled.frames.size(), full.frames.size());
+        const double factor = double(scaled.qrSide) / full.qrSide;
+        ASSERT_LT(factor, 0.9) << height;
+        for (std::size_t i = 0; i < full.frames.size(); ++i) {
+            const TRect& a = full.frames[i];
+            const TRect& b = scaled.frames[i];
+            EXPECT_NEAR(b.Right - b.Left, (a.Right - a.Left) * factor, 3)
+                << "frame " << i << " at height " << height << ": " << b.Left << ".." << b.Right
+                << ", unscaled " << a.Left << ".." << a.Right;
+            EXPECT_NEAR(b.Left, a.Left * factor, 2) << "frame " << i << " at height " << height;
+        }
+    }
+}
+
 // Point sizes scale with the font factor, halves to even (4.5 -> 4,
 // 22.5 -> 22), never below 1 point.
 TEST_F(WalletPageTest, ScalesTheFourFontsHalvesToEvenAndAtLeastOnePoint) {
