@@ -76,7 +76,7 @@ class MainFormTest : public testing::Test {
                 QString::fromStdString(wallet.key2)};
     }
     // One wheel event over a control, marked as coming from the window system
-    // so that Qt hands it on (focus, parents) as it does a person's.
+    // so that Qt hands it on to the parents as it does a person's.
     static void Wheel(QWidget* under, int delta) {
         const QPointF at(20, 10);
         QWheelEvent event(at, under->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
