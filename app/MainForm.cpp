@@ -47,6 +47,12 @@ constexpr int ClientHeight = 533;
 constexpr int Panel1Height = 73;
 constexpr int Panel2Height = 120;
 constexpr int StatusBarHeight = 19;
+// The smallest window keeps every control whole: as wide as laid out (the
+// fields reach to 761, with the margin beside them), and as high as the tool
+// bar, the fields and the status bar with a strip of the preview and its
+// scroll bars between them.
+constexpr int MinimumPreviewHeight = 100;
+constexpr int MinimumClientHeight = Panel1Height + Panel2Height + MinimumPreviewHeight + StatusBarHeight;
 constexpr int InitialPaintBoxSide = 105;
 constexpr int WheelStep = 10;
 // The bare border around the page in the preview, where the scroll box shows.
@@ -58,19 +64,28 @@ constexpr int BitBtn3Coin = 1;
 // The caption field's pale yellow (red 255, green 255, blue 191).
 const QColor CaptionFieldColour(255, 255, 191);
 
-// The shortest piece of a key that counts as a copy of it: shorter pieces
-// tell little about a key and may well be unrelated texts.
-constexpr qsizetype MinimumKeyPiece = 8;
+// The shortest piece of a wallet text that counts as a copy of it: shorter
+// pieces tell little about a key or an address and may well be unrelated
+// texts.
+constexpr qsizetype MinimumPiece = 8;
 
-// True when held, blanks around it aside, contains the key or is a piece of
-// it of at least MinimumKeyPiece characters. Compared in place: no further
-// copy of either text is made.
-bool HoldsKey(QStringView held, const std::string& key) {
-    if (key.empty())
+// True when held, blanks around it aside, contains the wallet text or is a
+// piece of it of at least MinimumPiece characters. Compared in place: no
+// further copy of either text is made.
+bool HoldsPieceOf(QStringView held, const std::string& walletText) {
+    if (walletText.empty())
         return false;
-    const QLatin1String keyText(key.data(), qsizetype(key.size()));
+    const QLatin1String text(walletText.data(), qsizetype(walletText.size()));
     const QStringView trimmed = held.trimmed();
-    return trimmed.contains(keyText) || (trimmed.size() >= MinimumKeyPiece && keyText.contains(trimmed));
+    return trimmed.contains(text) || (trimmed.size() >= MinimumPiece && text.contains(trimmed));
+}
+
+// True when held is a copy of any text of the wallet, its address included:
+// an address pasted after its wallet was replaced sends coins to keys that no
+// longer exist anywhere.
+bool HoldsPieceOf(QStringView held, const TWallet& wallet) {
+    return HoldsPieceOf(held, wallet.address) || HoldsPieceOf(held, wallet.key1) ||
+           HoldsPieceOf(held, wallet.key2);
 }
 
 QIcon ThemeIcon(const char* name, QStyle::StandardPixmap fallback, const QStyle* style) {
@@ -186,6 +201,7 @@ TMainForm::TMainForm(TWalletGenerator generate, TErrorReporter reportError, QWid
     statusBar()->setObjectName("StatusBar1");
     statusBar()->setFixedHeight(StatusBarHeight);
 
+    setMinimumSize(ClientWidth, MinimumClientHeight);
     resize(ClientWidth, ClientHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -244,6 +260,12 @@ void TMainForm::CreatePanel2(QWidget* panel) {
     CoinCombo->setGeometry(240, 0, 521, 21);
     for (int coin = 0; coin < CoinCount; ++coin)
         CoinCombo->addItem(QString::fromUtf8(Coin(coin).listName));
+    // Every coin picked makes a new wallet in place of the one on screen, so
+    // only a click or the keyboard picks one: the wheel is kept from the list
+    // (see eventFilter), and it does not give the list the focus, where the
+    // arrow keys would pick.
+    CoinCombo->setFocusPolicy(Qt::StrongFocus);
+    CoinCombo->installEventFilter(this);
     Label1 = AddLabel(panel, "Label1", "Public address (to receive coins):", 8, 24);
     Edit1 = AddEdit(panel, "Edit1", QRect(240, 24, 521, 21));
     Label2 = AddLabel(panel, "Label2", "Private key 1 (to spend coins):", 8, 48);
@@ -319,6 +341,13 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         PaintPreview(*static_cast<QPaintEvent*>(event));
         return true;
     }
+    // The wheel over the coin list goes by it to the panel, which does nothing
+    // with it, as with the fields beside the list: the preview scrolls only
+    // under the pointer, where the person sees it move.
+    if (watched == CoinCombo && event->type() == QEvent::Wheel) {
+        event->ignore();
+        return true;
+    }
     if ((watched != ScrollBox1->viewport() && watched != PaintBox1) || event->type() != QEvent::Wheel)
         return QMainWindow::eventFilter(watched, event);
     const int turn = static_cast<QWheelEvent*>(event)->angleDelta().y();
@@ -356,13 +385,14 @@ void TMainForm::ShowWallet(TWallet wallet) {
     ShowCoinOfWallet();
 }
 
-// Lets go of the wallet on screen: no copy of its keys is left in the
-// clipboard, the selection, the key fields' storage (the field's text and the
-// copy it displays) or the wallet's own texts.
+// Lets go of the wallet on screen: no copy of its texts is left in the
+// clipboard or the selection, and no copy of its keys in the key fields'
+// storage (the field's text and the copy it displays) or the wallet's own
+// texts.
 void TMainForm::ReleaseWallet() {
     if (!FWallet)
         return;
-    ClearKeyCopies();
+    ClearWalletCopies();
     for (QLineEdit* field : {Edit2, Edit3}) {
         QString text = field->text();
         Wipe(text);
@@ -372,12 +402,12 @@ void TMainForm::ReleaseWallet() {
     Wipe(*FWallet);
 }
 
-// Clears the clipboard and the primary selection where either holds a key of
-// the wallet on screen or a piece of one, whoever put it there. The text is
-// wiped as well where this is its last copy; a copy that still shares its
-// storage with a key field (a whole key selected there) is wiped with the
-// field's text when the wallet is released.
-void TMainForm::ClearKeyCopies() {
+// Clears the clipboard and the primary selection where either holds the
+// address or a key of the wallet on screen or a piece of one, whoever put it
+// there. The text is wiped as well where this is its last copy; a copy that
+// still shares its storage with a key field (a whole key selected there) is
+// wiped with the field's text when the wallet is released.
+void TMainForm::ClearWalletCopies() {
     if (!FWallet)
         return;
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -385,7 +415,7 @@ void TMainForm::ClearKeyCopies() {
         if (mode == QClipboard::Selection && !clipboard->supportsSelection())
             continue;
         QString held = clipboard->text(mode);
-        if (HoldsKey(held, FWallet->key1) || HoldsKey(held, FWallet->key2)) {
+        if (HoldsPieceOf(held, *FWallet)) {
             clipboard->clear(mode);
             if (held.isDetached())
                 Wipe(held);
@@ -400,7 +430,7 @@ void TMainForm::ShowCoinOfWallet() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    ClearKeyCopies();
+    ClearWalletCopies();
     QMainWindow::closeEvent(event);
 }
 

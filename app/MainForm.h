@@ -42,10 +42,14 @@ using TErrorReporter = std::function<void(const QString& message)>;
 // exception leaves a slot or event handler: each runs under Guarded, which
 // hands the message to the error reporter and goes on.
 //
-// A wallet's keys leave no copy behind it: when a wallet is replaced and when
-// the window closes, the clipboard and the primary selection are cleared
-// where they hold a key of the wallet on screen (other texts are left alone),
-// and the texts of the wallet and of the key fields are wiped in place.
+// A wallet leaves nothing to paste behind it: when a wallet is replaced and
+// when the window closes, the clipboard and the primary selection are cleared
+// where they hold its address or a key (other texts are left alone), and the
+// texts of the wallet and of the key fields are wiped in place.
+//
+// A wallet is replaced only on purpose: by the generate button, or by a coin
+// picked with a click in the coin list or a key on the focused list. The
+// mouse wheel over the coin list neither picks a coin nor focuses the list.
 class TMainForm : public QMainWindow {
   public:
     static constexpr const char* Caption = "Quorvex Quillnest 1.0";
@@ -88,7 +92,7 @@ class TMainForm : public QMainWindow {
     void Guarded(const std::function<void()>& handler);
     void ShowWallet(TWallet wallet);
     void ReleaseWallet();
-    void ClearKeyCopies();
+    void ClearWalletCopies();
     void ShowCoinOfWallet();
     void CreateBarcodeComponent();
     void PaintPreview(const QPaintEvent& event);

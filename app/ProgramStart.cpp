@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QSettings>
 
 #include <cstdio>
 #include <cstdlib>
@@ -99,6 +100,14 @@ int ReportStartupFailure(const TStartupFailure& failure) {
 
 } // namespace
 
+// /dev/null is a device, never a folder: no folder beneath it can be made,
+// not even by root, so a settings file there can neither be written nor read.
+void KeepNoSettings() {
+    const QString nowhere = QStringLiteral("/dev/null/no-settings");
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, nowhere);
+}
+
 std::optional<TStartupFailure> RunStartupStep(const std::string& step, const std::function<void()>& run) {
     try {
         run();
@@ -139,6 +148,7 @@ int RunProgram(int& argc, char** argv, TModuleSequence modules, std::optional<TS
     const TRunningModules running(modules);
     if (!failure)
         failure = StartModules(modules);
+    KeepNoSettings();
     std::optional<QApplication> application;
     {
         const TApplicationStart start(failure);

@@ -35,13 +35,21 @@ QString StartupFailureText(const TStartupFailure& failure);
 // The same in one line, for standard error.
 std::string StartupFailureLine(const TStartupFailure& failure);
 
+// Keeps Qt's own settings out of the person's home folder: its file chooser
+// (reached from Printer setup) would store there the last folder it was used
+// in, which tells where the wallet page went. Qt neither writes nor reads
+// such settings after this; the program keeps no settings between runs.
+// Called before any settings are used.
+void KeepNoSettings();
+
 // The program once its process is protected (failure: what went wrong in
-// that step, if anything). Starts the modules, then the application object.
-// A start-up failure is written to standard error and shown in one message
-// box, and the program returns 1 without creating the window: no key is made
-// or shown. Where no display can be opened, the line on standard error is all
-// and the process exits with 1. Otherwise the window is shown and the event
-// loop runs until it closes. The modules are finalised before returning.
+// that step, if anything). Starts the modules, then the application object,
+// with Qt keeping no settings (KeepNoSettings). A start-up failure is written
+// to standard error and shown in one message box, and the program returns 1
+// without creating the window: no key is made or shown. Where no display can
+// be opened, the line on standard error is all and the process exits with 1.
+// Otherwise the window is shown and the event loop runs until it closes. The
+// modules are finalised before returning.
 int RunProgram(int& argc, char** argv, TModuleSequence modules, std::optional<TStartupFailure> failure);
 
 } // namespace qn

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include <QUrl>
 #include <QWheelEvent>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,19 @@ class MainFormTest : public testing::Test {
     static std::vector<QString> FieldsOf(const TWallet& wallet) {
         return {QString::fromStdString(wallet.address), QString::fromStdString(wallet.key1),
                 QString::fromStdString(wallet.key2)};
+    }
+    // One wheel event over a control, marked as coming from the window system
+    // so that Qt hands it on to the parents as it does a person's.
+    static void Wheel(QWidget* under, int delta) {
+        const QPointF at(20, 10);
+        QWheelEvent event(at, under->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QApplication::sendEvent(under, &event);
+    }
+    // A control's rectangle in the window's coordinates.
+    static QRect InWindow(const QWidget* control) {
+        return QRect(control->mapTo(control->window(), QPoint(0, 0)), control->size());
     }
 
     ScriptedGenerator generator;
@@ -313,11 +328,7 @@ TEST_F(MainFormTest, WheelScrollsThePreviewByTenPerEvent) {
 
     // Over the preview and over the bare scroll box around it.
     const auto turn = [&](int delta, QWidget* under) {
-        const QPointF at(20, 20);
-        QWheelEvent event(at, under->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QSpontaneKeyEvent::setSpontaneous(&event);
-        QApplication::sendEvent(under, &event);
+        Wheel(under, delta);
         return bar->value();
     };
     QWidget* viewport = paintBox->parentWidget();
@@ -328,6 +339,154 @@ TEST_F(MainFormTest, WheelScrollsThePreviewByTenPerEvent) {
     EXPECT_EQ(turn(15, paintBox), 10);
     EXPECT_EQ(turn(120, paintBox), 0);
     EXPECT_EQ(turn(120, paintBox), 0);
+}
+
+// Every coin picked replaces the wallet, so the wheel over the coin list picks
+// none, in either direction, whether the list has the focus or not, and
+// scrolls nothing else. (That the wheel does not focus the list shows only
+// with the window system's own events: see the process tests.)
+TEST_F(MainFormTest, WheelOverTheCoinListKeepsTheCoinAndTheWallet) {
+    auto form = MakeForm();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    Control<QWidget>(*form, "PaintBox1")->resize(400, 3000);
+    QScrollBar* bar = Control<QScrollArea>(*form, "ScrollBox1")->verticalScrollBar();
+    auto* coins = Control<QComboBox>(*form, "CoinCombo");
+    auto* caption = Control<QLineEdit>(*form, "Edit4");
+    // From coin 1 a wheel turn could pick either neighbour.
+    coins->setFocus();
+    QTest::keyClick(coins, Qt::Key_Down);
+    ASSERT_EQ(coins->currentIndex(), 1);
+    const TWallet wallet = *form->Wallet();
+
+    for (QWidget* focused : {static_cast<QWidget*>(caption), static_cast<QWidget*>(coins)}) {
+        focused->setFocus();
+        ASSERT_TRUE(focused->hasFocus());
+        for (const int delta : {-120, 120, -360, 360, -15, 15}) {
+            const std::string where = std::string("focus on ") + qPrintable(focused->objectName()) +
+                                      ", turn " + std::to_string(delta);
+            Wheel(coins, delta);
+            EXPECT_EQ(coins->currentIndex(), 1) << where;
+            EXPECT_EQ(FieldsOf(*form->Wallet()), FieldsOf(wallet)) << where;
+            EXPECT_EQ(bar->value(), 0) << where;
+        }
+    }
+    EXPECT_EQ(generator.coins, (std::vector<int>{0, 1}));
+    EXPECT_TRUE(errors.empty());
+}
+
+// A click on a coin in the opened list still picks it and makes its wallet.
+TEST_F(MainFormTest, ClickInTheOpenedCoinListPicksTheCoin) {
+    auto form = MakeForm();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    auto* coins = Control<QComboBox>(*form, "CoinCombo");
+    QTest::mouseClick(coins, Qt::LeftButton);
+    QAbstractItemView* list = coins->view();
+    ASSERT_TRUE(list->isVisible()) << "the click did not open the list";
+    // The list lets go of a release that follows its opening at once (the
+    // end of the press that opened it).
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(2, 0)).center());
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(coins->currentIndex(), 2);
+    ASSERT_TRUE(form->Wallet());
+    EXPECT_EQ(form->Wallet()->coin, 2);
+    EXPECT_EQ(generator.coins, (std::vector<int>{0, 2}));
+}
+
+// A replaced wallet leaves nothing of it to paste: the clipboard loses the
+// address of the wallet that was on screen, whole or as a piece of at least 8
+// characters (blanks around it aside), after a new generation, a coin change
+// and closing; a shorter piece and an unrelated text stay. The program's own
+// generation gives addresses of full length.
+TEST_F(MainFormTest, ReplacedWalletLeavesNoCopyOfItsAddress) {
+    TMainForm form(GenerateFreshWallet, [this](const QString& message) { errors.push_back(message); });
+    auto* coins = Control<QComboBox>(form, "CoinCombo");
+    auto* generate = Control<QPushButton>(form, "BitBtn1");
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const struct {
+        const char* what;
+        std::function<QString(const QString& address)> copy;
+        bool cleared;
+    } copies[] = {
+        {"the whole address", [](const QString& address) { return address; }, true},
+        {"the address with blanks around it", [](const QString& address) { return " " + address + "\n"; },
+         true},
+        {"a 10-character piece", [](const QString& address) { return address.mid(5, 10); }, true},
+        {"an 8-character piece", [](const QString& address) { return address.mid(20, 8); }, true},
+        {"a 7-character piece", [](const QString& address) { return address.mid(20, 7); }, false},
+        {"an unrelated text", [](const QString&) { return QString("Pay the rent"); }, false},
+    };
+    const struct {
+        const char* what;
+        std::function<void()> replace;
+    } replacements[] = {
+        {"Generate", [&] { QTest::mouseClick(generate, Qt::LeftButton); }},
+        {"a coin change",
+         [&] { QTest::keyClick(coins, coins->currentIndex() == 3 ? Qt::Key_Up : Qt::Key_Down); }},
+    };
+    for (const auto& r : replacements)
+        for (const auto& c : copies) {
+            ASSERT_TRUE(form.Wallet());
+            const QString address = QString::fromStdString(form.Wallet()->address);
+            ASSERT_GE(address.size(), 26) << address.toStdString();
+            const QString copy = c.copy(address);
+            clipboard->setText(copy);
+            r.replace();
+            ASSERT_NE(QString::fromStdString(form.Wallet()->address), address) << "no new wallet";
+            EXPECT_EQ(clipboard->text(), c.cleared ? "" : copy)
+                << c.what << " (" << copy.toStdString() << ") after " << r.what;
+        }
+    clipboard->setText(QString::fromStdString(form.Wallet()->address).mid(3, 10));
+    form.close();
+    EXPECT_EQ(clipboard->text(), "") << "a piece of the address after closing";
+    EXPECT_TRUE(errors.empty());
+}
+
+// At its smallest the window shows every control whole: each inside the
+// panel that holds it and inside the window, no two overlapping, and each
+// label and button as wide as its text needs. The smallest size is the most a
+// person can shrink the window, and never more than its first size.
+TEST_F(MainFormTest, SmallestWindowShowsEveryControlWhole) {
+    auto form = MakeForm();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->resize(1, 1);
+    QCoreApplication::processEvents();
+    const QSize smallest = form->size();
+    EXPECT_EQ(smallest, form->minimumSize());
+    EXPECT_LE(smallest.width(), 768);
+    EXPECT_LE(smallest.height(), 533);
+
+    const char* const names[] = {"BitBtn1", "PrintBtn", "PrinterSetupBtn", "Label4",    "ZoomEd",
+                                 "BitBtn2", "BitBtn3",  "Label6",          "CoinCombo", "Label1",
+                                 "Edit1",   "Label2",   "Edit2",           "Label3",    "Edit3",
+                                 "Label5",  "Edit4",    "ScrollBox1",      "StatusBar1"};
+    std::vector<std::pair<const char*, QRect>> placed;
+    for (const char* name : names) {
+        auto* control = Control<QWidget>(*form, name);
+        ASSERT_NE(control, nullptr);
+        const QRect place = InWindow(control);
+        EXPECT_TRUE(control->isVisible()) << name;
+        EXPECT_TRUE(form->rect().contains(place))
+            << name << " at " << place.x() << "," << place.y() << " " << place.width() << "x"
+            << place.height() << " in a window of " << smallest.width() << "x" << smallest.height();
+        for (QWidget* holder = control->parentWidget(); holder != form.get();
+             holder = holder->parentWidget()) {
+            EXPECT_TRUE(InWindow(holder).contains(place))
+                << name << " outside " << qPrintable(holder->objectName());
+        }
+        if (qobject_cast<QLabel*>(control) || qobject_cast<QPushButton*>(control)) {
+            EXPECT_GE(control->width(), control->sizeHint().width()) << name << " cuts its text";
+        }
+        for (const auto& [other, otherPlace] : placed) {
+            EXPECT_FALSE(place.intersects(otherPlace)) << name << " overlaps " << other;
+        }
+        placed.emplace_back(name, place);
+    }
 }
 
 TEST_F(MainFormTest, WebButtonsOpenTheTwoSites) {

@@ -99,5 +99,75 @@ TEST_F(KeySelection, KeysLeaveClipboardAndSelectionWhenReplacedOrClosed) {
     EXPECT_EQ(Held(QClipboard::Clipboard), "") << "a piece of the key, after closing";
 }
 
+// The same window on the display, for what only the X server's own events
+// show.
+using WindowOnDisplay = KeySelection;
+
+// A real wheel turn over the coin list (X buttons 4 and 5 through xdotool, as
+// a mouse sends them) picks no coin and does not give the list the focus,
+// where the arrow keys would pick one.
+TEST_F(WindowOnDisplay, WheelOverTheCoinListNeitherPicksNorFocuses) {
+    TMainForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* coins = form.findChild<QComboBox*>("CoinCombo");
+    auto* caption = form.findChild<QLineEdit*>("Edit4");
+    coins->setCurrentIndex(1);
+    const std::string address = form.Wallet()->address;
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    caption->setFocus();
+    const QPoint at = coins->mapTo(&form, QPoint(40, coins->height() / 2));
+    for (const char* button : {"5", "4", "4", "5"}) {
+        RunToEnd({"xdotool", "mousemove", "--window", std::to_string(form.winId()), std::to_string(at.x()),
+                  std::to_string(at.y()), "click", button},
+                 {{"DISPLAY", display.Name()}});
+        QTest::qWait(200);
+        EXPECT_EQ(coins->currentIndex(), 1) << "wheel button " << button;
+        EXPECT_EQ(form.Wallet()->address, address) << "wheel button " << button;
+        EXPECT_TRUE(caption->hasFocus()) << "wheel button " << button << " moved the focus";
+    }
+}
+
+// The address, not a secret, is a trap once its wallet is gone: pasted into a
+// payment, it sends coins to keys that no longer exist. After a new
+// generation neither the clipboard nor the primary selection holds the
+// address of the wallet that was on screen, whole or a 10-character piece;
+// an unrelated text stays.
+TEST_F(KeySelection, AddressLeavesClipboardAndSelectionWhenReplaced) {
+    ASSERT_TRUE(QGuiApplication::clipboard()->supportsSelection());
+    TMainForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* address = form.findChild<QLineEdit*>("Edit1");
+    auto* generate = form.findChild<QPushButton*>("BitBtn1");
+    QClipboard* clipboard = QGuiApplication::clipboard();
+
+    Select(address, true);
+    const QString first = address->text();
+    ASSERT_EQ(Held(QClipboard::Selection), first) << "double click selects the address";
+    ASSERT_EQ(Held(QClipboard::Clipboard), first) << "Ctrl+C copies the address";
+    QTest::mouseClick(generate, Qt::LeftButton);
+    ASSERT_NE(address->text(), first) << "no new wallet";
+    EXPECT_EQ(Held(QClipboard::Selection), "") << "the whole address";
+    EXPECT_EQ(Held(QClipboard::Clipboard), "") << "the whole address";
+
+    Select(address, false);
+    const QString second = address->text();
+    clipboard->setText("Pay the rent", QClipboard::Clipboard);
+    QTest::mouseClick(generate, Qt::LeftButton);
+    ASSERT_NE(address->text(), second) << "no new wallet";
+    EXPECT_EQ(Held(QClipboard::Selection), "") << "the whole address";
+    EXPECT_EQ(Held(QClipboard::Clipboard), "Pay the rent") << "an unrelated text is left alone";
+
+    const QString piece = address->text().mid(4, 10);
+    clipboard->setText(piece, QClipboard::Selection);
+    clipboard->setText(piece, QClipboard::Clipboard);
+    ASSERT_EQ(Held(QClipboard::Selection), piece);
+    QTest::mouseClick(generate, Qt::LeftButton);
+    EXPECT_EQ(Held(QClipboard::Selection), "") << "a 10-character piece";
+    EXPECT_EQ(Held(QClipboard::Clipboard), "") << "a 10-character piece";
+}
+
 } // namespace
 } // namespace qn
