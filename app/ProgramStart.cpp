@@ -102,10 +102,13 @@ int ReportStartupFailure(const TStartupFailure& failure) {
 
 // /dev/null is a device, never a folder: no folder beneath it can be made,
 // not even by root, so a settings file there can neither be written nor read.
+// The desktop's own file chooser, which a platform theme may put in place of
+// Qt's, keeps a list of recent files in the home folder: Qt's dialogs are used.
 void KeepNoSettings() {
     const QString nowhere = QStringLiteral("/dev/null/no-settings");
     for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, nowhere);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
 }
 
 std::optional<TStartupFailure> RunStartupStep(const std::string& step, const std::function<void()>& run) {

@@ -38,7 +38,9 @@ std::string StartupFailureLine(const TStartupFailure& failure);
 // Keeps Qt's own settings out of the person's home folder: its file chooser
 // (reached from Printer setup) would store there the last folder it was used
 // in, which tells where the wallet page went. Qt neither writes nor reads
-// such settings after this; the program keeps no settings between runs.
+// such settings after this, and its dialogs are its own, never the desktop's
+// (whose file chooser keeps a history); the program keeps no settings between
+// runs.
 // Called before any settings are used.
 void KeepNoSettings();
 
