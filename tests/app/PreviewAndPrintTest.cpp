@@ -26,14 +26,13 @@
 #include <ostream>
 #include <set>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "ExampleWallets.h"
 #include "app/MainForm.h"
 #include "platform/Exceptions.h"
-#include "tests/app/PrivatePrintServer.h"
 #include "tests/app/WindowControls.h"
+#include "tests/support/cups/PrintServer.h"
 #include "tests/support/zbar/ZbarDecode.h"
 
 // Failing checks on Qt strings print them as text.
@@ -128,10 +127,6 @@ void ChoosePaper(QDialog& dialog, QPageSize::PageSizeId paper, bool landscape = 
     EXPECT_TRUE(picked) << "paper " << int(paper) << " is not offered";
 }
 
-// The private print server runs its jobs as user lp, which only root can ask
-// for (CI runs as root).
-constexpr const char* NeedsRoot = "the test's own print server needs root";
-
 // The window over the example wallets: each generation hands out the example
 // of the coin asked for (or, with a wallet set in `next`, that one).
 class PreviewAndPrintTest : public testing::Test {
@@ -180,11 +175,19 @@ class PreviewAndPrintTest : public testing::Test {
     }
     static QString StatusMessage(TMainForm& form) { return form.statusBar()->currentMessage(); }
     // The print server of the test's own, with two queues whose default papers
-    // are A4 and Letter; QuillnestA4 is its default printer.
-    bool StartPrintServer() {
-        server = std::make_unique<test::TPrivatePrintServer>();
-        return server->Start() && server->AddQueue("QuillnestA4", "A4") &&
-               server->AddQueue("QuillnestLetter", "Letter") && server->SetDefault("QuillnestA4");
+    // are A4 and Letter; QuillnestA4 is its default printer. It skips the test
+    // without root (CI runs as root): check IsSkipped() after it.
+    void StartPrintServer() {
+        ASSERT_NO_FATAL_FAILURE(StartEmptyPrintServer());
+        if (IsSkipped())
+            return;
+        ASSERT_NO_FATAL_FAILURE(server->AddQueue("QuillnestA4", {"-o", "PageSize=A4"}));
+        ASSERT_NO_FATAL_FAILURE(server->AddQueue("QuillnestLetter", {"-o", "PageSize=Letter"}));
+        ASSERT_NO_FATAL_FAILURE(server->SetDefault("QuillnestA4"));
+    }
+    void StartEmptyPrintServer() {
+        server = std::make_unique<test::TPrintServer>();
+        ASSERT_NO_FATAL_FAILURE(server->Start());
     }
     // What the window's printer is set to print to, and on which paper.
     static std::string PrinterChoice(TMainForm& form) {
@@ -233,7 +236,7 @@ class PreviewAndPrintTest : public testing::Test {
         return QString::fromUtf8(process.readAllStandardOutput());
     }
 
-    std::unique_ptr<test::TPrivatePrintServer> server; // outlives the forms of the tests
+    std::unique_ptr<test::TPrintServer> server; // outlives the forms of the tests
     std::optional<TWallet> next;
     bool failWith = false;
     std::vector<QString> errors;
@@ -348,10 +351,9 @@ TEST_F(PreviewAndPrintTest, AJobThatCannotStartIsReported) {
 // Where the print server has no printer at all, Qt's printer stands for a PDF
 // file without a name: printing says what to do instead.
 TEST_F(PreviewAndPrintTest, WithoutAnyPrinterPrintingSaysToChooseAPdfFile) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << NeedsRoot;
-    server = std::make_unique<test::TPrivatePrintServer>();
-    ASSERT_TRUE(server->Start()) << server->Log();
+    ASSERT_NO_FATAL_FAILURE(StartEmptyPrintServer());
+    if (IsSkipped())
+        return;
     auto form = MakeForm();
     ASSERT_TRUE(QPrinterInfo::availablePrinterNames().isEmpty());
     Print(*form);
@@ -366,9 +368,9 @@ TEST_F(PreviewAndPrintTest, WithoutAnyPrinterPrintingSaysToChooseAPdfFile) {
 // when opened again, Cancel there keeps it, and the print writes that file
 // while no job reaches a printer.
 TEST_F(PreviewAndPrintTest, PrinterSetupOpensOnTheChosenFileAndCancelKeepsIt) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << NeedsRoot;
-    ASSERT_TRUE(StartPrintServer()) << server->Log();
+    ASSERT_NO_FATAL_FAILURE(StartPrintServer());
+    if (IsSkipped())
+        return;
     auto form = MakeForm();
     ASSERT_EQ(form->Printer().printerName(), "QuillnestA4") << "the default printer is the first choice";
     const QString file = folder.filePath("chosen.pdf");
@@ -390,8 +392,8 @@ TEST_F(PreviewAndPrintTest, PrinterSetupOpensOnTheChosenFileAndCancelKeepsIt) {
     Print(*form);
     ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
     ExpectPrintedWallet(file, test::ExampleWallets[0], "595 x 842");
-    EXPECT_EQ(server->JobCount("QuillnestA4"), 0) << server->Log();
-    EXPECT_EQ(server->JobCount("QuillnestLetter"), 0) << server->Log();
+    EXPECT_EQ(server->Jobs("QuillnestA4"), QStringList()) << server->Log();
+    EXPECT_EQ(server->Jobs("QuillnestLetter"), QStringList()) << server->Log();
 }
 
 // Paper and orientation are picked through the dialog's Properties; the
@@ -415,10 +417,10 @@ TEST_F(PreviewAndPrintTest, PaperAndOrientationPickedInPrinterSetupArePrinted) {
 // paper, at start-up and when picked in Printer setup; a paper picked stays
 // when the printer changes.
 TEST_F(PreviewAndPrintTest, APrintersOwnPaperIsUsedUntilThePersonPicksOne) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << NeedsRoot;
-    ASSERT_TRUE(StartPrintServer()) << server->Log();
-    ASSERT_TRUE(server->SetDefault("QuillnestLetter")) << server->Log();
+    ASSERT_NO_FATAL_FAILURE(StartPrintServer());
+    if (IsSkipped())
+        return;
+    ASSERT_NO_FATAL_FAILURE(server->SetDefault("QuillnestLetter"));
     auto form = MakeForm();
     auto paper = [&form] { return form->Printer().pageLayout().pageSize().id(); };
     EXPECT_EQ(paper(), QPageSize::Letter);
@@ -455,10 +457,10 @@ TEST_F(PreviewAndPrintTest, APrintersOwnPaperIsUsedUntilThePersonPicksOne) {
 // Letter (pdfinfo on the document the print server was handed). The job's
 // copy goes through a private folder in memory, here one of the test's own.
 TEST_F(PreviewAndPrintTest, ALetterQueueGetsALetterJob) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << NeedsRoot;
-    ASSERT_TRUE(StartPrintServer()) << server->Log();
-    ASSERT_TRUE(server->SetDefault("QuillnestLetter")) << server->Log();
+    ASSERT_NO_FATAL_FAILURE(StartPrintServer());
+    if (IsSkipped())
+        return;
+    ASSERT_NO_FATAL_FAILURE(server->SetDefault("QuillnestLetter"));
     char memory[] = "/dev/shm/quillnest-test-XXXXXX"; // mode 0700
     ASSERT_NE(mkdtemp(memory), nullptr);
     const std::optional<QByteArray> runtime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")

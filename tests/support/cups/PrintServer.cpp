@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <cups/cups.h>
 #include <unistd.h>
 
 namespace qn::test {
@@ -32,9 +33,12 @@ template <typename Condition> bool WaitFor(Condition condition) {
 } // namespace
 
 TPrintServer::~TPrintServer() {
+    if (FPointed)
+        cupsSetServer(nullptr);
     if (FServer.state() != QProcess::NotRunning) {
         FServer.terminate();
-        FServer.waitForFinished(10000);
+        if (!FServer.waitForFinished(10000))
+            FServer.kill();
     }
 }
 
@@ -47,10 +51,10 @@ void TPrintServer::Start() {
         ASSERT_TRUE(QDir(FFolder.path()).mkpath(sub));
     FSocket = FFolder.filePath("cups.sock");
     // Anyone on the private socket may do anything: only this test reaches it.
-    WriteFile("cupsd.conf",
-              "Listen " + FSocket +
-                  "\nLogLevel warn\nBrowsing No\n<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
-                  "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n");
+    WriteFile("cupsd.conf", "Listen " + FSocket +
+                                "\nLogLevel warn\nBrowsing No\nPreserveJobFiles Yes\n<Location />\nOrder "
+                                "allow,deny\nAllow all\n</Location>\n"
+                                "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n");
     const QString root = FFolder.path();
     WriteFile("cups-files.conf", "ServerRoot " + root + "\nRequestRoot " + root + "/spool\nTempDir " + root +
                                      "/spool/tmp\nCacheDir " + root + "/cache\nStateDir " + root +
@@ -60,6 +64,8 @@ void TPrintServer::Start() {
     FServer.start(Tool("cupsd"), {"-f", "-c", root + "/cupsd.conf", "-s", root + "/cups-files.conf"});
     ASSERT_TRUE(FServer.waitForStarted()) << "cupsd: " << FServer.errorString().toStdString();
     ASSERT_TRUE(WaitFor([this] { return QFile::exists(FSocket); })) << Log();
+    cupsSetServer(FSocket.toLocal8Bit().constData());
+    FPointed = true;
 }
 
 void TPrintServer::AddQueue(const QString& name, const QStringList& options) {
@@ -70,9 +76,13 @@ void TPrintServer::AddQueue(const QString& name, const QStringList& options) {
         << Log();
 }
 
+void TPrintServer::SetDefault(const QString& name) {
+    ASSERT_EQ(Run("lpadmin", {"-d", name}), 0) << Log();
+}
+
 QStringList TPrintServer::Jobs(const QString& queue, const char* which) const {
     QString listing;
-    Run("lpstat", {"-W", which, "-o", queue}, &listing);
+    EXPECT_EQ(Run("lpstat", {"-W", which, "-o", queue}, &listing), 0) << Log();
     QStringList ids;
     for (const QString& line : listing.split('\n', Qt::SkipEmptyParts))
         if (line.startsWith(queue + "-"))
@@ -89,15 +99,26 @@ QString TPrintServer::Output(const QString& queue) const {
     return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
 }
 
+QString TPrintServer::LastJobDocument() const {
+    // Documents are named d<job, five digits>-<document>, so the last in name
+    // order is the newest.
+    const QDir spool(FFolder.filePath("spool"));
+    const QStringList documents = spool.entryList({"d*-001"}, QDir::Files, QDir::Name);
+    return documents.isEmpty() ? QString() : spool.filePath(documents.last());
+}
+
 std::string TPrintServer::Log() const {
     QFile log(FFolder.filePath("log/error_log"));
-    return log.open(QIODevice::ReadOnly) ? log.readAll().toStdString() : "(no server log)";
+    return FLastErrors.toStdString() + "\n" +
+           (log.open(QIODevice::ReadOnly) ? log.readAll().toStdString() : "(no server log)");
 }
 
 int TPrintServer::Run(const char* tool, const QStringList& arguments, QString* output) const {
     QProcess process;
     process.start(Tool(tool), QStringList{"-h", FSocket} + arguments);
     process.waitForFinished(60000);
+    FLastErrors =
+        QString(tool) + " " + arguments.join(' ') + ": " + QString::fromUtf8(process.readAllStandardError());
     if (output)
         *output = QString::fromUtf8(process.readAllStandardOutput());
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
