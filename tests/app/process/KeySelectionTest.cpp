@@ -5,12 +5,21 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+
+#include <ostream>
 
 #include "app/MainForm.h"
 #include "app/ProgramModules.h"
 #include "platform/ModuleSequence.h"
 #include "tests/support/ChildProcess.h"
+
+// Failing checks on Qt strings print them as text.
+static void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace qn {
 namespace {
@@ -28,19 +37,23 @@ class KeySelection : public ::testing::Test {
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
 
-    // A person selects a key field's text with a double click (the primary
+    // A person selects a field's text with a double click (the primary
     // selection) and, with copy, presses Ctrl+C (the clipboard). The click
     // comes from the X server (xdotool): selections are owned by the server's
-    // time, which only its own events bring to the program.
+    // time, which only its own events bring to the program. Waits (at most 5
+    // s each) until the selection, and the clipboard, hold the text; the
+    // caller checks that they do.
     void Select(QLineEdit* field, bool copy) {
         const QPoint at = field->mapTo(field->window(), QPoint(20, field->height() / 2));
         RunToEnd({"xdotool", "mousemove", "--window", std::to_string(field->window()->winId()),
                   std::to_string(at.x()), std::to_string(at.y()), "click", "--repeat", "2", "--delay", "30",
                   "1"},
                  {{"DISPLAY", display.Name()}});
-        QTest::qWait(300);
-        if (copy)
+        (void)QTest::qWaitFor([field] { return Held(QClipboard::Selection) == field->text(); }, 5000);
+        if (copy) {
             QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+            (void)QTest::qWaitFor([field] { return Held(QClipboard::Clipboard) == field->text(); }, 5000);
+        }
     }
     static QString Held(QClipboard::Mode mode) { return QGuiApplication::clipboard()->text(mode); }
 
@@ -62,41 +75,87 @@ class KeySelection : public ::testing::Test {
 };
 
 // When a wallet is replaced (new generation, coin change) and when the window
-// closes, the clipboard and the primary selection lose a key of the wallet
-// that was on screen, whole or in part, whoever put it there; an unrelated
-// text stays. Copying by the person works as before.
-TEST_F(KeySelection, KeysLeaveClipboardAndSelectionWhenReplacedOrClosed) {
+// closes, the clipboard and the primary selection lose a text of the wallet
+// that was on screen (a key, or the address: pasted into a payment once its
+// wallet is gone, it sends coins to keys that no longer exist), whole or a
+// piece of 10 or more characters, whoever put it there; an unrelated text
+// stays. Copying by the person works as before. One form goes through the
+// rows in order, the close last; each row first checks that the selection and
+// the clipboard hold what was put there, then that the wallet's text is gone.
+TEST_F(KeySelection, WalletTextsLeaveClipboardAndSelectionWhenReplacedOrClosed) {
     ASSERT_TRUE(QGuiApplication::clipboard()->supportsSelection());
     TMainForm form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    auto* key1 = form.findChild<QLineEdit*>("Edit2");
-    auto* key2 = form.findChild<QLineEdit*>("Edit3");
     QClipboard* clipboard = QGuiApplication::clipboard();
-
-    Select(key1, true);
-    const QString firstKey = key1->text();
-    ASSERT_EQ(Held(QClipboard::Selection), firstKey) << "double click selects the key";
-    ASSERT_EQ(Held(QClipboard::Clipboard), firstKey) << "Ctrl+C copies the key";
-    QTest::mouseClick(form.findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
-    ASSERT_NE(key1->text(), firstKey) << "no new wallet";
-    EXPECT_EQ(key1->text(), QString::fromStdString(form.Wallet()->key1)) << "the new key is shown intact";
-    EXPECT_EQ(Held(QClipboard::Selection), "") << "after a new generation";
-    EXPECT_EQ(Held(QClipboard::Clipboard), "") << "after a new generation";
-
-    Select(key2, false);
-    ASSERT_EQ(Held(QClipboard::Selection), key2->text());
-    clipboard->setText("Pay the rent", QClipboard::Clipboard);
-    form.findChild<QComboBox*>("CoinCombo")->setCurrentIndex(2);
-    EXPECT_EQ(Held(QClipboard::Selection), "") << "after a coin change";
-    EXPECT_EQ(Held(QClipboard::Clipboard), "Pay the rent") << "an unrelated text is left alone";
-
-    Select(key1, false);
-    clipboard->setText(" " + key1->text().mid(10, 20) + "\n",
-                       QClipboard::Clipboard); // pasted and copied again
-    form.close();
-    EXPECT_EQ(Held(QClipboard::Selection), "") << "after closing";
-    EXPECT_EQ(Held(QClipboard::Clipboard), "") << "a piece of the key, after closing";
+    enum class EPut { SelectAndCopy, Select, PieceOnBoth, SelectAndPieceOnClipboard };
+    enum class EReplace { Generate, PickCoin, Close };
+    const struct {
+        const char* what;
+        const char* field;
+        EPut put;
+        bool unrelated; // "Pay the rent" put on the clipboard after the field's text
+        EReplace replace;
+    } rows[] = {
+        {"first key copied, new generation", "Edit2", EPut::SelectAndCopy, false, EReplace::Generate},
+        {"second key selected, coin change", "Edit3", EPut::Select, true, EReplace::PickCoin},
+        {"address copied, new generation", "Edit1", EPut::SelectAndCopy, false, EReplace::Generate},
+        {"address selected, new generation", "Edit1", EPut::Select, true, EReplace::Generate},
+        {"10-character piece of the address", "Edit1", EPut::PieceOnBoth, false, EReplace::Generate},
+        {"first key selected, piece of it copied, closing", "Edit2", EPut::SelectAndPieceOnClipboard, false,
+         EReplace::Close},
+    };
+    for (const auto& row : rows) {
+        auto* field = form.findChild<QLineEdit*>(row.field);
+        const QString text = field->text();
+        QString selection = text;
+        QString copied;
+        switch (row.put) {
+        case EPut::SelectAndCopy:
+            Select(field, true);
+            copied = text;
+            break;
+        case EPut::Select:
+            Select(field, false);
+            break;
+        case EPut::PieceOnBoth:
+            selection = copied = text.mid(4, 10);
+            clipboard->setText(selection, QClipboard::Selection);
+            clipboard->setText(copied, QClipboard::Clipboard);
+            break;
+        case EPut::SelectAndPieceOnClipboard:
+            Select(field, false);
+            copied = " " + text.mid(10, 20) + "\n"; // pasted and copied again
+            clipboard->setText(copied, QClipboard::Clipboard);
+            break;
+        }
+        if (row.unrelated) {
+            copied = "Pay the rent";
+            clipboard->setText(copied, QClipboard::Clipboard);
+        }
+        ASSERT_EQ(Held(QClipboard::Selection), selection) << row.what << ": not selected";
+        ASSERT_EQ(Held(QClipboard::Clipboard), copied) << row.what << ": not on the clipboard";
+        switch (row.replace) {
+        case EReplace::Generate:
+            QTest::mouseClick(form.findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
+            break;
+        case EReplace::PickCoin: {
+            auto* coins = form.findChild<QComboBox*>("CoinCombo");
+            coins->setCurrentIndex((coins->currentIndex() + 1) % coins->count());
+            break;
+        }
+        case EReplace::Close:
+            form.close();
+            break;
+        }
+        if (row.replace != EReplace::Close) {
+            ASSERT_NE(field->text(), text) << row.what << ": no new wallet";
+        }
+        EXPECT_EQ(Held(QClipboard::Selection), "") << row.what;
+        EXPECT_EQ(Held(QClipboard::Clipboard), row.unrelated ? "Pay the rent" : "") << row.what;
+    }
+    EXPECT_EQ(form.findChild<QLineEdit*>("Edit2")->text(), QString::fromStdString(form.Wallet()->key1))
+        << "the last key is shown intact";
 }
 
 // The same window on the display, for what only the X server's own events
@@ -105,68 +164,45 @@ using WindowOnDisplay = KeySelection;
 
 // A real wheel turn over the coin list (X buttons 4 and 5 through xdotool, as
 // a mouse sends them) picks no coin and does not give the list the focus,
-// where the arrow keys would pick one.
+// where the arrow keys would pick one. After each notch over the list, a
+// control notch over the preview must scroll it: the X server delivers a
+// client's events in order, so once the preview has moved the notch over the
+// list has been handled too (and a notch that reaches no window fails here
+// instead of passing unseen).
 TEST_F(WindowOnDisplay, WheelOverTheCoinListNeitherPicksNorFocuses) {
     TMainForm form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     auto* coins = form.findChild<QComboBox*>("CoinCombo");
     auto* caption = form.findChild<QLineEdit*>("Edit4");
+    auto* preview = form.findChild<QWidget*>("PaintBox1");
+    QScrollBar* bar = form.findChild<QScrollArea*>("ScrollBox1")->verticalScrollBar();
+    preview->resize(400, 3000);
+    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->maximum() > 100; })) << "the preview cannot scroll";
+    bar->setValue(50); // either direction can move it
     coins->setCurrentIndex(1);
     const std::string address = form.Wallet()->address;
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     caption->setFocus();
-    const QPoint at = coins->mapTo(&form, QPoint(40, coins->height() / 2));
-    for (const char* button : {"5", "4", "4", "5"}) {
+    auto notch = [&](QWidget* over, const char* button) {
+        const QPoint at = over->mapTo(&form, QPoint(over->width() / 2, over->height() / 2));
         RunToEnd({"xdotool", "mousemove", "--window", std::to_string(form.winId()), std::to_string(at.x()),
                   std::to_string(at.y()), "click", button},
                  {{"DISPLAY", display.Name()}});
-        QTest::qWait(200);
+    };
+    for (const char* button : {"5", "4", "4", "5"}) {
+        const int scrolled = bar->value();
+        notch(coins, button);
+        notch(preview->parentWidget(), button);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() != scrolled; }, 5000))
+            << "wheel button " << button << ": the control notch over the preview did not arrive";
+        EXPECT_EQ(bar->value(), scrolled + (button[0] == '5' ? 10 : -10))
+            << "wheel button " << button << ": the preview moved by more than the control notch";
         EXPECT_EQ(coins->currentIndex(), 1) << "wheel button " << button;
         EXPECT_EQ(form.Wallet()->address, address) << "wheel button " << button;
         EXPECT_TRUE(caption->hasFocus()) << "wheel button " << button << " moved the focus";
     }
-}
-
-// The address, not a secret, is a trap once its wallet is gone: pasted into a
-// payment, it sends coins to keys that no longer exist. After a new
-// generation neither the clipboard nor the primary selection holds the
-// address of the wallet that was on screen, whole or a 10-character piece;
-// an unrelated text stays.
-TEST_F(KeySelection, AddressLeavesClipboardAndSelectionWhenReplaced) {
-    ASSERT_TRUE(QGuiApplication::clipboard()->supportsSelection());
-    TMainForm form;
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    auto* address = form.findChild<QLineEdit*>("Edit1");
-    auto* generate = form.findChild<QPushButton*>("BitBtn1");
-    QClipboard* clipboard = QGuiApplication::clipboard();
-
-    Select(address, true);
-    const QString first = address->text();
-    ASSERT_EQ(Held(QClipboard::Selection), first) << "double click selects the address";
-    ASSERT_EQ(Held(QClipboard::Clipboard), first) << "Ctrl+C copies the address";
-    QTest::mouseClick(generate, Qt::LeftButton);
-    ASSERT_NE(address->text(), first) << "no new wallet";
-    EXPECT_EQ(Held(QClipboard::Selection), "") << "the whole address";
-    EXPECT_EQ(Held(QClipboard::Clipboard), "") << "the whole address";
-
-    Select(address, false);
-    const QString second = address->text();
-    clipboard->setText("Pay the rent", QClipboard::Clipboard);
-    QTest::mouseClick(generate, Qt::LeftButton);
-    ASSERT_NE(address->text(), second) << "no new wallet";
-    EXPECT_EQ(Held(QClipboard::Selection), "") << "the whole address";
-    EXPECT_EQ(Held(QClipboard::Clipboard), "Pay the rent") << "an unrelated text is left alone";
-
-    const QString piece = address->text().mid(4, 10);
-    clipboard->setText(piece, QClipboard::Selection);
-    clipboard->setText(piece, QClipboard::Clipboard);
-    ASSERT_EQ(Held(QClipboard::Selection), piece);
-    QTest::mouseClick(generate, Qt::LeftButton);
-    EXPECT_EQ(Held(QClipboard::Selection), "") << "a 10-character piece";
-    EXPECT_EQ(Held(QClipboard::Clipboard), "") << "a 10-character piece";
 }
 
 } // namespace
