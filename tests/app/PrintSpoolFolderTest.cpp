@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
+#include <vector>
 
 #include "app/PrintSpoolFolder.h"
 #include "platform/Exceptions.h"
@@ -95,15 +96,21 @@ TEST(PrintSpoolFolderTest, KeepsTheJobInThePrivateRuntimeFolderElseInSharedMemor
     ASSERT_EQ(mkdir(runtime.Sub("open").c_str(), 0755), 0);
     ASSERT_EQ(chmod(runtime.Sub("open").c_str(), 0755), 0);
     ASSERT_EQ(symlink(runtime.Path().c_str(), runtime.Sub("link").c_str()), 0);
-    ASSERT_EQ(mkdir(runtime.Sub("foreign").c_str(), 0700), 0);
-    ASSERT_EQ(chown(runtime.Sub("foreign").c_str(), geteuid() + 1, getegid()), 0);
+    std::vector<std::optional<std::string>> unusable{std::nullopt, "", "relative/folder", runtime.Sub("open"),
+                                                     runtime.Sub("link")};
+    // A folder of another user needs root to make (chown).
+    const bool asRoot = geteuid() == 0;
+    if (asRoot) {
+        ASSERT_EQ(mkdir(runtime.Sub("foreign").c_str(), 0700), 0);
+        ASSERT_EQ(chown(runtime.Sub("foreign").c_str(), geteuid() + 1, getegid()), 0);
+        unusable.push_back(runtime.Sub("foreign"));
+    }
 
     ExpectPrivateFolderIn(runtime.Path(), runtime.Path());
-    for (const std::optional<std::string>& unusable :
-         {std::optional<std::string>(), std::optional<std::string>(""),
-          std::optional<std::string>("relative/folder"), std::optional(runtime.Sub("open")),
-          std::optional(runtime.Sub("link")), std::optional(runtime.Sub("foreign"))})
-        ExpectPrivateFolderIn(shared.Path(), unusable);
+    for (const std::optional<std::string>& folder : unusable)
+        ExpectPrivateFolderIn(shared.Path(), folder);
+    if (!asRoot)
+        GTEST_SKIP() << "the row of a runtime folder of another user needs root; the other rows passed";
 }
 
 // Without either place the job is refused, saying why for each and what to do.
