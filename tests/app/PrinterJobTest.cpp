@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -51,18 +53,44 @@ void Mark(const char* step) {
         close(fd);
 }
 
-// A job of one small page through TPrintJob, with the paper, orientation and
-// copies chosen as Printer setup would leave them.
-void PrintTestPage(const QString& queue, const QString& paper, bool landscape, int copies) {
+// A job of one small page through TPrintJob, with the paper, orientation,
+// copies, collation, sides and colour chosen as Printer setup would leave
+// them. The page bears one word at its top left, whose place and direction
+// show how the page is turned.
+struct TJobChoice {
+    QString paper; // "A4", "Letter" or "100x150mm"
+    bool landscape = false;
+    int copies = 1;
+    bool collate = false;
+    QPrinter::DuplexMode duplex = QPrinter::DuplexNone;
+    QPrinter::ColorMode color = QPrinter::Color;
+};
+
+QPageSize PaperOf(const QString& paper) {
+    if (paper == "Letter")
+        return QPageSize(QPageSize::Letter);
+    if (paper == "A4")
+        return QPageSize(QPageSize::A4);
+    return QPageSize(QSizeF(100, 150), QPageSize::Millimeter, "100x150mm", QPageSize::ExactMatch);
+}
+
+void PrintTestPage(const QString& queue, const TJobChoice& choice) {
     QPrinter chosen(QPrinter::HighResolution);
     chosen.setPrinterName(queue);
     std::printf("format %d\n", int(chosen.outputFormat()));
-    chosen.setPageSize(QPageSize(paper == "Letter" ? QPageSize::Letter : QPageSize::A4));
-    chosen.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    chosen.setCopyCount(copies);
+    chosen.setPageSize(PaperOf(choice.paper));
+    chosen.setPageOrientation(choice.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    chosen.setCopyCount(choice.copies);
+    chosen.setCollateCopies(choice.collate);
+    chosen.setDuplex(choice.duplex);
+    chosen.setColorMode(choice.color);
     TPrintJob job(chosen, "Paper wallet");
     QPainter painter(&job.Device());
-    painter.drawText(100, 100, "test page");
+    QFont font = painter.font();
+    font.setPointSize(24);
+    painter.setFont(font);
+    painter.drawText(QRect(0, 0, job.Device().width() / 2, job.Device().height() / 4),
+                     Qt::AlignLeft | Qt::AlignTop, "UPRIGHT");
     painter.end();
     const TPrintResult result = job.Finish();
     std::printf("job %d %lld %s\n", result.jobId, (long long)result.bytes, qPrintable(result.destination));
@@ -122,8 +150,10 @@ int RunPrinterJobChild(const QStringList& arguments) {
     const QString queue = arguments.value(1);
     try {
         if (scenario == "job")
-            PrintTestPage(queue, arguments.value(2), arguments.value(3) == "landscape",
-                          arguments.value(4).toInt());
+            PrintTestPage(queue,
+                          {arguments.value(2), arguments.value(3) == "landscape", arguments.value(4).toInt(),
+                           arguments.value(5) == "collated", QPrinter::DuplexMode(arguments.value(6).toInt()),
+                           arguments.value(7) == "grey" ? QPrinter::GrayScale : QPrinter::Color});
         else if (scenario == "removed")
             PrintToRemovedPrinter(queue);
         else if (scenario == "window")
@@ -218,41 +248,121 @@ class PrinterJobTest : public testing::Test {
     QString runtime;
 };
 
-// The job carries the chosen paper as its media, over the queue's own default
-// either way, and its copies; the document the server was handed is one page
-// of that paper, titled as the job (pdfinfo, in points: Letter 612 x 792, A4
-// 595 x 842, A4 across 842 x 595).
-TEST_F(PrinterJobTest, AJobReachesItsQueueWithItsIdOnTheChosenPaper) {
+// The word on the page as pdftotext places it on the page as shown (rotation
+// applied): its box, in points from the top left.
+QRectF WordBox(const QString& pdf, const QString& word) {
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-bbox", pdf, "-"});
+    EXPECT_TRUE(pdftotext.waitForFinished(60000)) << pdf.toStdString();
+    const QRegularExpressionMatch box =
+        QRegularExpression("xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">" +
+                           word + "<")
+            .match(QString::fromUtf8(pdftotext.readAllStandardOutput()));
+    if (!box.hasMatch())
+        return {};
+    return QRectF(QPointF(box.captured(1).toDouble(), box.captured(2).toDouble()),
+                  QPointF(box.captured(3).toDouble(), box.captured(4).toDouble()));
+}
+
+// Each choice of Printer setup reaches the print server as the job option a
+// printer acts on (media, copies, multiple-document-handling, sides,
+// print-color-mode, orientation-requested), over the queue's own defaults,
+// and the document the server was handed is one page of the chosen paper,
+// titled as the job, turned once: a landscape page is wider than tall
+// without a page rotation on top, and its word reads across from the top
+// left (pdfinfo, pdftotext; in points: Letter 612 x 792, A4 595 x 842, A4
+// across 842 x 595, 100 x 150 mm 283 x 425).
+TEST_F(PrinterJobTest, AJobReachesItsQueueWithItsIdAndTheChosenOptions) {
     struct Case {
         const char* queue;
         const char* paper;
         const char* orientation;
         const char* copies;
-        const char* points; // the page's width and height
+        const char* collation;
+        QPrinter::DuplexMode duplex;
+        const char* colour;
+        const char* points;                            // the page's width and height
+        std::map<std::string, std::string> attributes; // "(none)": the job has no such attribute
     };
-    for (const Case& row : {Case{A4Queue, "Letter", "portrait", "1", "612 x 792"},
-                            Case{LetterQueue, "A4", "landscape", "2", "842 x 595"}}) {
-        const std::string what = std::string(row.queue) + " " + row.paper + " " + row.orientation;
-        const std::string report = RunChild({"job", row.queue, row.paper, row.orientation, row.copies});
+    const Case rows[] = {
+        {A4Queue,
+         "Letter",
+         "portrait",
+         "1",
+         "-",
+         QPrinter::DuplexNone,
+         "colour",
+         "612 x 792",
+         {{"media", "Letter"},
+          {"copies", "1"},
+          {"multiple-document-handling", "(none)"},
+          {"sides", "one-sided"},
+          {"print-color-mode", "(none)"},
+          {"orientation-requested", "portrait"}}},
+        {LetterQueue,
+         "A4",
+         "landscape",
+         "2",
+         "collated",
+         QPrinter::DuplexLongSide,
+         "grey",
+         "842 x 595",
+         {{"media", "A4"},
+          {"copies", "2"},
+          {"multiple-document-handling", "separate-documents-collated-copies"},
+          {"sides", "two-sided-long-edge"},
+          {"print-color-mode", "monochrome"},
+          {"orientation-requested", "landscape"}}},
+        {A4Queue,
+         "100x150mm",
+         "portrait",
+         "3",
+         "uncollated",
+         QPrinter::DuplexShortSide,
+         "colour",
+         "283 x 425",
+         {{"media", "Custom.100x150mm"},
+          {"copies", "3"},
+          {"multiple-document-handling", "separate-documents-uncollated-copies"},
+          {"sides", "two-sided-short-edge"},
+          {"orientation-requested", "portrait"}}},
+    };
+    for (const Case& row : rows) {
+        const std::string what = std::string(row.queue) + " " + row.paper + " " + row.orientation + " " +
+                                 row.copies + " " + row.collation + " duplex " + std::to_string(row.duplex) +
+                                 " " + row.colour;
+        const QStringList earlier = server.Jobs(row.queue);
+        const std::string report = RunChild({"job", row.queue, row.paper, row.orientation, row.copies,
+                                             row.collation, QString::number(row.duplex), row.colour});
         ASSERT_EQ(Reported(report, "format"), QString::number(QPrinter::NativeFormat)) << what << report;
         const QStringList job = Reported(report, "job").split(' ');
         ASSERT_EQ(job.size(), 3) << what << report;
         EXPECT_EQ(job[2], row.queue) << what;
         EXPECT_GT(job[1].toLongLong(), 1000) << what << ": the page's size in bytes";
-        EXPECT_EQ(server.Jobs(row.queue), QStringList{job[0]}) << what << server.Log();
+        EXPECT_EQ(server.Jobs(row.queue), earlier + QStringList{job[0]}) << what << server.Log();
         ASSERT_TRUE(server.WaitForCompletion(row.queue, job[0].toInt())) << what << server.Log();
+
         const std::map<std::string, std::string> attributes = server.JobAttributes(job[0].toInt());
-        EXPECT_EQ(attributes.count("media") ? attributes.at("media") : "(none)", row.paper) << what;
-        EXPECT_EQ(attributes.count("copies") ? attributes.at("copies") : "(none)", row.copies) << what;
+        for (const auto& [name, expected] : row.attributes) {
+            const auto held = attributes.find(name);
+            EXPECT_EQ(held == attributes.end() ? "(none)" : held->second, expected) << what << ": " << name;
+        }
+
         const QString document = server.JobDocument(job[0].toInt());
         ASSERT_FALSE(document.isEmpty()) << what << server.Log();
         const QString info = PdfInfo(document);
-        for (const QString& line : {QString("Page size: +") + row.points + " pts.*",
+        for (const QString& line : {QString("Page size: +") + row.points + " pts.*", QString("Page rot: +0"),
                                     QString("Title: +Paper wallet"), QString("Pages: +1")})
             EXPECT_TRUE(
                 info.contains(QRegularExpression("^" + line + "$", QRegularExpression::MultilineOption)))
                 << what << ": no line " << line.toStdString() << " in\n"
                 << info.toStdString();
+        const QRectF word = WordBox(document, "UPRIGHT");
+        const QStringList page = QString(row.points).split(" x ");
+        ASSERT_EQ(page.size(), 2);
+        EXPECT_GT(word.width(), 2 * word.height()) << what << ": the word does not read across";
+        EXPECT_LT(word.left(), page[0].toDouble() / 4) << what << ": the word is not at the left";
+        EXPECT_LT(word.top(), page[1].toDouble() / 4) << what << ": the word is not at the top";
     }
 }
 
