@@ -7,14 +7,14 @@ namespace qn {
 // The test program started with one of these arguments runs a child of the
 // printing tests instead of the tests, and reports on standard output.
 
-// PrintCopyTest's child: prints through the window and reports which files
-// the print path created where.
-inline constexpr const char* PrintCopyChildArgument = "--print-copy-child";
-int RunPrintCopyChild();
+// PrinterCopyInMemoryTest's child: prints through the window and reports
+// which files the print path created where.
+inline constexpr const char* PrinterCopyInMemoryChildArgument = "--printer-copy-in-memory-child";
+int RunPrinterCopyInMemoryChild();
 
-// PrinterJobTest's child: runs one printer job on the print server that
+// PrintToPrinterTest's child: runs one printer job on the print server that
 // CUPS_SERVER names, as the arguments after it say.
-inline constexpr const char* PrinterJobChildArgument = "--printer-job-child";
-int RunPrinterJobChild(const QStringList& arguments);
+inline constexpr const char* PrintToPrinterChildArgument = "--print-to-printer-child";
+int RunPrintToPrinterChild(const QStringList& arguments);
 
 } // namespace qn

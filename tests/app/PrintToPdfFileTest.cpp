@@ -28,7 +28,7 @@ void ChoosePdfFile(QPrinter& chosen, const QString& file) {
 
 // A job for a PDF file draws on the very page the preview shows: the chosen
 // printer's printable page at its resolution.
-TEST(PrintJobTest, APdfJobHasTheChosenPrintablePage) {
+TEST(PrintToPdfFileTest, APdfJobHasTheChosenPrintablePage) {
     QTemporaryDir folder;
     for (auto paper : {QPageSize::A4, QPageSize::Letter})
         for (auto orientation : {QPageLayout::Portrait, QPageLayout::Landscape}) {
@@ -86,7 +86,7 @@ class TFileSizeLimit {
 
 // The file is the user's alone whatever the umask, the result tells its path
 // and true size, and nothing else is left in its folder.
-TEST(PrintJobTest, APdfFileIsWrittenWholeAndPrivately) {
+TEST(PrintToPdfFileTest, APdfFileIsWrittenWholeAndPrivately) {
     for (mode_t mask : {mode_t(022), mode_t(0)}) {
         QTemporaryDir folder;
         const QString file = folder.filePath("wallet.pdf");
@@ -109,7 +109,7 @@ TEST(PrintJobTest, APdfFileIsWrittenWholeAndPrivately) {
 // A medium that fills up part-way: the job is reported as not written with
 // the system's reason, its partial file is gone, and a file of the same name
 // from an earlier print is left exactly as it was.
-TEST(PrintJobTest, AFullMediumLeavesNoPartialFileAndKeepsTheEarlierOne) {
+TEST(PrintToPdfFileTest, AFullMediumLeavesNoPartialFileAndKeepsTheEarlierOne) {
     constexpr rlim_t Limit = 4096;
     for (bool earlier : {false, true}) {
         QTemporaryDir folder;
@@ -137,7 +137,7 @@ TEST(PrintJobTest, AFullMediumLeavesNoPartialFileAndKeepsTheEarlierOne) {
 }
 
 // A job that cannot start says why, and writes nothing.
-TEST(PrintJobTest, AJobThatCannotStartSaysWhy) {
+TEST(PrintToPdfFileTest, AJobThatCannotStartSaysWhy) {
     QTemporaryDir folder;
     const QString missing = folder.filePath("missing/wallet.pdf");
     const std::pair<QString, std::string> rows[] = {

@@ -145,7 +145,7 @@ void PrintThroughTheWindow(const QString& queue, bool control, rlim_t fileSizeLi
 
 } // namespace
 
-int RunPrinterJobChild(const QStringList& arguments) {
+int RunPrintToPrinterChild(const QStringList& arguments) {
     const QString scenario = arguments.value(0);
     const QString queue = arguments.value(1);
     try {
@@ -212,7 +212,7 @@ QStringList CreatedDuring(const QString& trace, const QString& step) {
     return created;
 }
 
-class PrinterJobTest : public testing::Test {
+class PrintToPrinterTest : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(server.Start());
@@ -237,7 +237,7 @@ class PrinterJobTest : public testing::Test {
         environment.emplace("XDG_RUNTIME_DIR", runtime.toStdString());
         std::vector<std::string> command = std::move(prefix);
         command.push_back(QCoreApplication::applicationFilePath().toStdString());
-        command.push_back(PrinterJobChildArgument);
+        command.push_back(PrintToPrinterChildArgument);
         for (const QString& argument : arguments)
             command.push_back(argument.toStdString());
         return test::RunToEnd(command, environment, std::chrono::seconds(120));
@@ -272,7 +272,7 @@ QRectF WordBox(const QString& pdf, const QString& word) {
 // without a page rotation on top, and its word reads across from the top
 // left (pdfinfo, pdftotext; in points: Letter 612 x 792, A4 595 x 842, A4
 // across 842 x 595, 100 x 150 mm 283 x 425).
-TEST_F(PrinterJobTest, AJobReachesItsQueueWithItsIdAndTheChosenOptions) {
+TEST_F(PrintToPrinterTest, AJobReachesItsQueueWithItsIdAndTheChosenOptions) {
     struct Case {
         const char* queue;
         const char* paper;
@@ -366,7 +366,7 @@ TEST_F(PrinterJobTest, AJobReachesItsQueueWithItsIdAndTheChosenOptions) {
     }
 }
 
-TEST_F(PrinterJobTest, AJobToAPrinterThatWentAwayIsRefused) {
+TEST_F(PrintToPrinterTest, AJobToAPrinterThatWentAwayIsRefused) {
     ASSERT_NO_FATAL_FAILURE(server.AddQueue("QuillnestGone"));
     const std::string report = RunChild({"removed", "QuillnestGone"});
     EXPECT_EQ(Reported(report, "format"), QString::number(QPrinter::NativeFormat)) << report;
@@ -380,7 +380,7 @@ TEST_F(PrinterJobTest, AJobToAPrinterThatWentAwayIsRefused) {
 
 // A queue that accepts no jobs refuses this one: the print system's reason is
 // reported, and the job's copy of the page is deleted.
-TEST_F(PrinterJobTest, AJobThePrintSystemRefusesIsReportedWithItsReason) {
+TEST_F(PrintToPrinterTest, AJobThePrintSystemRefusesIsReportedWithItsReason) {
     ASSERT_EQ(server.Run("cupsreject", {"-r", "closed for the test", A4Queue}), 0) << server.Log();
     const std::string report = RunChild({"job", A4Queue, "A4", "portrait", "1"});
     EXPECT_EQ(Reported(report, "error"),
@@ -394,7 +394,7 @@ TEST_F(PrinterJobTest, AJobThePrintSystemRefusesIsReportedWithItsReason) {
 
 // The page does not fit into the spool folder (no file may grow past 4 KB):
 // the job is refused with the cause, and nothing is handed to the printer.
-TEST_F(PrinterJobTest, AFullSpoolFolderRefusesTheJobAndNothingReachesTheQueue) {
+TEST_F(PrintToPrinterTest, AFullSpoolFolderRefusesTheJobAndNothingReachesTheQueue) {
     const std::string report = RunChild({"window-full", A4Queue, "4096"});
     ASSERT_EQ(Reported(report, "limited"), "0") << report;
     EXPECT_EQ(
@@ -418,7 +418,7 @@ namespace {
 // file anywhere but in its private folder on /dev/shm while it prints. The
 // trace of every file the child creates sees Qt's own print path leave its
 // copy in the temporary folder, so it would see the program's too.
-TEST_F(PrinterJobTest, WithoutARuntimeFolderTheJobPrintsAndNothingReachesTheDisk) {
+TEST_F(PrintToPrinterTest, WithoutARuntimeFolderTheJobPrintsAndNothingReachesTheDisk) {
     QTemporaryDir disk;
     ASSERT_TRUE(QDir(disk.path()).mkpath("tmp"));
     const QString trace = disk.filePath("trace");

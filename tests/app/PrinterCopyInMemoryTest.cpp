@@ -80,7 +80,7 @@ bool IsInMemory(const QString& folder) {
 
 } // namespace
 
-int RunPrintCopyChild() {
+int RunPrinterCopyInMemoryChild() {
     const QString disk = qEnvironmentVariable("TMPDIR");
     const QString memory = qEnvironmentVariable("XDG_RUNTIME_DIR");
     TFolderWatch watch(disk, memory);
@@ -129,7 +129,7 @@ int RunPrintCopyChild() {
 
 namespace {
 
-class PrintCopyTest : public testing::Test {
+class PrinterCopyInMemoryTest : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(server.Start());
@@ -153,14 +153,14 @@ class PrintCopyTest : public testing::Test {
     QString memory;
 };
 
-TEST_F(PrintCopyTest, ThePagesCopyForThePrintServerNeverTouchesTheDisk) {
+TEST_F(PrinterCopyInMemoryTest, ThePagesCopyForThePrintServerNeverTouchesTheDisk) {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("CUPS_SERVER", server.Socket());
     environment.insert("TMPDIR", folder.filePath("disk"));
     environment.insert("XDG_RUNTIME_DIR", memory);
     child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {PrintCopyChildArgument});
+    child.start(QCoreApplication::applicationFilePath(), {PrinterCopyInMemoryChildArgument});
     ASSERT_TRUE(child.waitForFinished(120000));
     const QString report = QString::fromUtf8(child.readAllStandardOutput());
     const std::string log =
@@ -184,7 +184,7 @@ TEST_F(PrintCopyTest, ThePagesCopyForThePrintServerNeverTouchesTheDisk) {
     EXPECT_EQ(line("pdf-file"), "") << log;
     EXPECT_EQ(line("pdf-written"), "1") << log;
     // Without a runtime folder the job still prints, and still not through the
-    // disk (PrinterJobTest follows where its copy goes instead).
+    // disk (PrintToPrinterTest follows where its copy goes instead).
     EXPECT_EQ(line("no-runtime-folder"), "") << log;
     EXPECT_EQ(report.count("\nerror "), 0) << log;
     EXPECT_TRUE(QDir(folder.filePath("disk")).isEmpty()) << log;

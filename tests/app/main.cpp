@@ -16,10 +16,10 @@ int main(int argc, char** argv) {
     qn::TModuleScope scope(modules);
     return qn::test::RunQtTestProgram<QApplication>(argc, argv, [&argc, argv] {
         qn::RegisterTahomaFaces(); // as the program does
-        if (argc > 1 && std::strcmp(argv[1], qn::PrintCopyChildArgument) == 0)
-            return qn::RunPrintCopyChild();
-        if (argc > 1 && std::strcmp(argv[1], qn::PrinterJobChildArgument) == 0)
-            return qn::RunPrinterJobChild(QCoreApplication::arguments().mid(2));
+        if (argc > 1 && std::strcmp(argv[1], qn::PrinterCopyInMemoryChildArgument) == 0)
+            return qn::RunPrinterCopyInMemoryChild();
+        if (argc > 1 && std::strcmp(argv[1], qn::PrintToPrinterChildArgument) == 0)
+            return qn::RunPrintToPrinterChild(QCoreApplication::arguments().mid(2));
         return RUN_ALL_TESTS();
     });
 }
