@@ -32,6 +32,8 @@
 #include "app/MainForm.h"
 #include "platform/Exceptions.h"
 #include "tests/app/WindowControls.h"
+#include "tests/support/EnvironmentVariable.h"
+#include "tests/support/MemoryFolder.h"
 #include "tests/support/cups/PrintServer.h"
 #include "tests/support/zbar/ZbarDecode.h"
 
@@ -461,19 +463,13 @@ TEST_F(PreviewAndPrintTest, ALetterQueueGetsALetterJob) {
     if (IsSkipped())
         return;
     ASSERT_NO_FATAL_FAILURE(server->SetDefault("QuillnestLetter"));
-    char memory[] = "/dev/shm/quillnest-test-XXXXXX"; // mode 0700
-    ASSERT_NE(mkdtemp(memory), nullptr);
-    const std::optional<QByteArray> runtime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")
-                                                  ? std::optional(qgetenv("XDG_RUNTIME_DIR"))
-                                                  : std::nullopt;
-    qputenv("XDG_RUNTIME_DIR", memory);
+    const test::TMemoryFolder memory;
+    ASSERT_FALSE(memory.Path().empty());
     auto form = MakeForm();
-    Print(*form);
-    if (runtime)
-        qputenv("XDG_RUNTIME_DIR", *runtime);
-    else
-        qunsetenv("XDG_RUNTIME_DIR");
-    QDir(memory).removeRecursively();
+    {
+        const test::TEnvironmentVariable runtime("XDG_RUNTIME_DIR", memory.Path());
+        Print(*form);
+    }
     ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !server->LastJobDocument().isEmpty(); }, 20000))
         << server->Log();

@@ -4,64 +4,22 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 #include <vector>
 
 #include "app/PrintSpoolFolder.h"
 #include "platform/Exceptions.h"
+#include "tests/support/EnvironmentVariable.h"
+#include "tests/support/MemoryFolder.h"
 
 namespace qn {
 namespace {
 
-bool IsTmpfs(const std::string& path) {
-    struct statfs fileSystem {};
-    return statfs(path.c_str(), &fileSystem) == 0 && fileSystem.f_type == 0x01021994;
-}
-
-// A folder of mode 0700 on /dev/shm for the test, removed with its contents.
-class TMemoryFolder {
-  public:
-    TMemoryFolder() {
-        char pattern[] = "/dev/shm/quillnest-test-XXXXXX";
-        if (mkdtemp(pattern) != nullptr)
-            FPath = pattern;
-    }
-    ~TMemoryFolder() { QDir(QString::fromStdString(FPath)).removeRecursively(); }
-    TMemoryFolder(const TMemoryFolder&) = delete;
-    TMemoryFolder& operator=(const TMemoryFolder&) = delete;
-    const std::string& Path() const { return FPath; }
-    std::string Sub(const char* name) const { return FPath + "/" + name; }
-
-  private:
-    std::string FPath;
-};
-
-// $XDG_RUNTIME_DIR as the test sets it, put back as it was afterwards.
-class TRuntimeFolderVariable {
-  public:
-    explicit TRuntimeFolderVariable(const std::optional<std::string>& value) {
-        if (const char* old = std::getenv("XDG_RUNTIME_DIR"))
-            FOld = old;
-        Set(value);
-    }
-    ~TRuntimeFolderVariable() { Set(FOld); }
-    TRuntimeFolderVariable(const TRuntimeFolderVariable&) = delete;
-    TRuntimeFolderVariable& operator=(const TRuntimeFolderVariable&) = delete;
-
-  private:
-    static void Set(const std::optional<std::string>& value) {
-        if (value)
-            setenv("XDG_RUNTIME_DIR", value->c_str(), 1);
-        else
-            unsetenv("XDG_RUNTIME_DIR");
-    }
-    std::optional<std::string> FOld;
-};
+using test::IsInMemory;
+using test::TMemoryFolder;
 
 // The job's folder is a new private folder in memory inside parent; it goes
 // with everything in it when the spool folder ends.
@@ -69,7 +27,7 @@ void ExpectPrivateFolderIn(const std::string& parent, const std::optional<std::s
     const std::string what = "runtime folder " + runtime.value_or("unset");
     QString path;
     {
-        TRuntimeFolderVariable variable(runtime);
+        const test::TEnvironmentVariable variable("XDG_RUNTIME_DIR", runtime);
         const TPrintSpoolFolder spool(parent == runtime ? "/nonexistent" : parent);
         path = spool.Path();
         EXPECT_EQ(QFileInfo(path).absolutePath().toStdString(), parent) << what;
@@ -78,7 +36,7 @@ void ExpectPrivateFolderIn(const std::string& parent, const std::optional<std::s
         EXPECT_TRUE(S_ISDIR(status.st_mode)) << what;
         EXPECT_EQ(status.st_mode & 07777, 0700u) << what;
         EXPECT_EQ(status.st_uid, geteuid()) << what;
-        EXPECT_TRUE(IsTmpfs(path.toStdString())) << what;
+        EXPECT_TRUE(IsInMemory(path.toStdString())) << what;
         QFile page(path + "/wallet.pdf");
         ASSERT_TRUE(page.open(QIODevice::WriteOnly)) << what;
     }
@@ -92,7 +50,7 @@ TEST(PrintSpoolFolderTest, KeepsTheJobInThePrivateRuntimeFolderElseInSharedMemor
     const TMemoryFolder shared;
     ASSERT_FALSE(runtime.Path().empty());
     ASSERT_FALSE(shared.Path().empty());
-    ASSERT_TRUE(IsTmpfs(runtime.Path())) << "/dev/shm is not a memory file system";
+    ASSERT_TRUE(IsInMemory(runtime.Path())) << "/dev/shm is not a memory file system";
     ASSERT_EQ(mkdir(runtime.Sub("open").c_str(), 0755), 0);
     ASSERT_EQ(chmod(runtime.Sub("open").c_str(), 0755), 0);
     ASSERT_EQ(symlink(runtime.Path().c_str(), runtime.Sub("link").c_str()), 0);
@@ -127,7 +85,7 @@ TEST(PrintSpoolFolderTest, RefusesWhenNoMemoryFolderIsAvailable) {
                                  missing + " is not a folder on a memory file system"},
     };
     for (const auto& [runtime, reasons] : rows) {
-        const TRuntimeFolderVariable variable(runtime);
+        const test::TEnvironmentVariable variable("XDG_RUNTIME_DIR", runtime);
         try {
             const TPrintSpoolFolder spool(runtime ? missing : link);
             ADD_FAILURE() << "made " << spool.Path().toStdString();

@@ -29,6 +29,7 @@
 #include "app/MainForm.h"
 #include "app/PrintJob.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/MemoryFolder.h"
 #include "tests/support/cups/PrintServer.h"
 
 // Printer jobs on a print server of the test's own (test::TPrintServer), run
@@ -174,11 +175,8 @@ constexpr const char* A4Queue = "QuillnestA4";
 constexpr const char* LetterQueue = "QuillnestLetter";
 
 // The value of the first "<what> <value>" line of a child's report.
-QString Reported(const std::string& report, const QString& what) {
-    const QRegularExpressionMatch match =
-        QRegularExpression("^" + what + " (.*)$", QRegularExpression::MultilineOption)
-            .match(QString::fromStdString(report));
-    return match.hasMatch() ? match.captured(1) : QString("(missing)");
+QString Reported(const std::string& report, const char* what) {
+    return QString::fromStdString(test::Reported(report, what));
 }
 
 // What pdfinfo says of a PDF file.
@@ -220,13 +218,8 @@ class PrintToPrinterTest : public testing::Test {
             return;
         ASSERT_NO_FATAL_FAILURE(server.AddQueue(A4Queue, {"-o", "PageSize=A4"}));
         ASSERT_NO_FATAL_FAILURE(server.AddQueue(LetterQueue, {"-o", "PageSize=Letter"}));
-        char pattern[] = "/dev/shm/quillnest-test-XXXXXX"; // mode 0700
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        runtime = pattern;
-    }
-    void TearDown() override {
-        if (!runtime.isEmpty())
-            QDir(runtime).removeRecursively();
+        ASSERT_FALSE(memory.Path().empty());
+        runtime = QString::fromStdString(memory.Path());
     }
 
     // Runs the child with the arguments, on the test's server, with a private
@@ -236,7 +229,7 @@ class PrintToPrinterTest : public testing::Test {
         environment.emplace("CUPS_SERVER", server.Socket().toStdString());
         environment.emplace("XDG_RUNTIME_DIR", runtime.toStdString());
         std::vector<std::string> command = std::move(prefix);
-        command.push_back(QCoreApplication::applicationFilePath().toStdString());
+        command.push_back(test::ThisProgram());
         command.push_back(PrintToPrinterChildArgument);
         for (const QString& argument : arguments)
             command.push_back(argument.toStdString());
@@ -245,7 +238,8 @@ class PrintToPrinterTest : public testing::Test {
     QStringList AllJobs() { return server.Jobs(A4Queue) + server.Jobs(LetterQueue); }
 
     test::TPrintServer server;
-    QString runtime;
+    test::TMemoryFolder memory;
+    QString runtime; // the memory folder, the children's runtime folder
 };
 
 // The word on the page as pdftotext places it on the page as shown (rotation

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -15,13 +14,14 @@
 #include <map>
 #include <string>
 #include <sys/inotify.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 #include <vector>
 
 #include "ExampleWallets.h"
 #include "PrintChildren.h"
 #include "app/MainForm.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/MemoryFolder.h"
 #include "tests/support/cups/PrintServer.h"
 
 // Where the page goes on its way to a printer. Qt's own print path hands a job
@@ -34,6 +34,8 @@
 
 namespace qn {
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr const char* QueueName = "QuillnestPrivate";
 
@@ -71,11 +73,6 @@ void Report(const char* step, const std::vector<std::string>& created) {
     for (const std::string& name : created)
         std::printf(" %s", name.c_str());
     std::printf("\n");
-}
-
-bool IsInMemory(const QString& folder) {
-    struct statfs fileSystem {};
-    return statfs(folder.toLocal8Bit().constData(), &fileSystem) == 0 && fileSystem.f_type == 0x01021994;
 }
 
 } // namespace
@@ -138,39 +135,23 @@ class PrinterCopyInMemoryTest : public testing::Test {
         ASSERT_NO_FATAL_FAILURE(server.AddQueue(QueueName));
         ASSERT_TRUE(folder.isValid());
         ASSERT_TRUE(QDir(folder.path()).mkpath("disk"));
-        char pattern[] = "/dev/shm/quillnest-test-XXXXXX"; // mode 0700
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        memory = pattern;
-        ASSERT_TRUE(IsInMemory(memory)) << memory.toStdString() << " is not on a memory file system";
-    }
-    void TearDown() override {
-        if (!memory.isEmpty())
-            QDir(memory).removeRecursively();
+        ASSERT_FALSE(memory.Path().empty());
+        ASSERT_TRUE(test::IsInMemory(memory.Path())) << memory.Path() << " is not on a memory file system";
     }
 
     test::TPrintServer server;
     QTemporaryDir folder;
-    QString memory;
+    test::TMemoryFolder memory;
 };
 
 TEST_F(PrinterCopyInMemoryTest, ThePagesCopyForThePrintServerNeverTouchesTheDisk) {
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("CUPS_SERVER", server.Socket());
-    environment.insert("TMPDIR", folder.filePath("disk"));
-    environment.insert("XDG_RUNTIME_DIR", memory);
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {PrinterCopyInMemoryChildArgument});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QString report = QString::fromUtf8(child.readAllStandardOutput());
-    const std::string log =
-        report.toStdString() + QString::fromUtf8(child.readAllStandardError()).toStdString() + server.Log();
-    ASSERT_EQ(child.exitCode(), 0) << log;
-    auto line = [&report](const QString& step) {
-        const QRegularExpressionMatch match =
-            QRegularExpression("^" + step + "( .*)?$", QRegularExpression::MultilineOption).match(report);
-        return match.hasMatch() ? match.captured(1).trimmed() : QString("(missing)");
-    };
+    const std::string report = test::RunToEnd({test::ThisProgram(), PrinterCopyInMemoryChildArgument},
+                                              {{"CUPS_SERVER", server.Socket().toStdString()},
+                                               {"TMPDIR", folder.filePath("disk").toStdString()},
+                                               {"XDG_RUNTIME_DIR", memory.Path()}},
+                                              120s);
+    const std::string log = report + server.Log();
+    auto line = [&report](const char* step) { return QString::fromStdString(test::Reported(report, step)); };
 
     // The control shows that the watch sees the copy Qt writes for a job.
     EXPECT_TRUE(line("control").contains("disk:")) << log;
@@ -186,7 +167,7 @@ TEST_F(PrinterCopyInMemoryTest, ThePagesCopyForThePrintServerNeverTouchesTheDisk
     // Without a runtime folder the job still prints, and still not through the
     // disk (PrintToPrinterTest follows where its copy goes instead).
     EXPECT_EQ(line("no-runtime-folder"), "") << log;
-    EXPECT_EQ(report.count("\nerror "), 0) << log;
+    EXPECT_EQ(line("error"), "(missing)") << log;
     EXPECT_TRUE(QDir(folder.filePath("disk")).isEmpty()) << log;
 
     // The control's job and the program's two reached the private server.

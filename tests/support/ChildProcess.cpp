@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -180,6 +182,25 @@ std::string RunToEnd(const std::vector<std::string>& arguments, const TEnvironme
     if (!end->exited || end->status != 0)
         ADD_FAILURE() << arguments[0] << " ended with " << end->ToString() << ": " << child.Errors();
     return child.Output();
+}
+
+std::string ThisProgram() {
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        ADD_FAILURE() << "/proc/self/exe: " << error.message();
+    return path.string();
+}
+
+std::string Reported(const std::string& report, const std::string& what) {
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);) {
+        if (line == what)
+            return {};
+        if (line.starts_with(what + ' '))
+            return line.substr(what.size() + 1);
+    }
+    return "(missing)";
 }
 
 TVirtualDisplay::TVirtualDisplay() {

@@ -70,6 +70,14 @@ class TChildProcess {
 std::string RunToEnd(const std::vector<std::string>& arguments, const TEnvironmentChanges& environment = {},
                      std::chrono::milliseconds timeout = 20s);
 
+// The path of this test program, to start it again as a child.
+std::string ThisProgram();
+
+// What a child reported on its standard output in lines "<what> <value>":
+// the value of the first line for what ("" for a line of what alone), or
+// "(missing)" when there is none.
+std::string Reported(const std::string& report, const std::string& what);
+
 // A private X server (Xvfb) on a display number of its own choosing, for
 // the life of the object: tests that need a real X display (selections,
 // windows of another process, the message box of a failed start) run side by

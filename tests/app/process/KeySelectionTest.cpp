@@ -15,6 +15,7 @@
 #include "app/ProgramModules.h"
 #include "platform/ModuleSequence.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/EnvironmentVariable.h"
 
 // Failing checks on Qt strings print them as text.
 static void PrintTo(const QString& text, std::ostream* out) {
@@ -31,12 +32,6 @@ using namespace test;
 // selection. Generation is the program's own.
 class KeySelection : public ::testing::Test {
   protected:
-    ~KeySelection() override {
-        qunsetenv("DISPLAY");
-        qunsetenv("QT_QPA_PLATFORM");
-        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    }
-
     // A person selects a field's text with a double click (the primary
     // selection) and, with copy, presses Ctrl+C (the clipboard). The click
     // comes from the X server (xdotool): selections are owned by the server's
@@ -57,15 +52,13 @@ class KeySelection : public ::testing::Test {
     }
     static QString Held(QClipboard::Mode mode) { return QGuiApplication::clipboard()->text(mode); }
 
-    // Before the application object: it opens the display.
-    static bool UseDisplay(const TVirtualDisplay& display) {
-        // No session bus: Qt would try to start one on the display.
-        return qputenv("DISPLAY", QByteArray::fromStdString(display.Name())) &&
-               qputenv("QT_QPA_PLATFORM", "xcb") && qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    }
-
     TVirtualDisplay display;
-    bool displayInUse = UseDisplay(display);
+    // Before the application object, which opens the display; put back as
+    // they were after it. No session bus: Qt would try to start one on the
+    // display.
+    TEnvironmentVariable displayVariable{"DISPLAY", display.Name()};
+    TEnvironmentVariable platformVariable{"QT_QPA_PLATFORM", "xcb"};
+    TEnvironmentVariable busVariable{"DBUS_SESSION_BUS_ADDRESS", "disabled:"};
     TModuleSequence modules = ProgramModules();
     TModuleScope scope{modules};
     int argc = 1;
