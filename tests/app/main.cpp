@@ -9,9 +9,15 @@
 #include "tests/support/qt/QtTestMain.h"
 
 // The window tests run over the program's modules, with the widgets'
-// application object and the program's fonts. The same program is the child
-// of the printing tests when started with one of their arguments.
+// application object and the program's fonts, in a process with a private
+// runtime folder. The same program is the child of the printing tests when
+// started with one of their arguments; a child keeps the runtime folder (or
+// none) that its test gave it.
 int main(int argc, char** argv) {
+    const bool child = argc > 1 && (std::strcmp(argv[1], qn::PrinterCopyInMemoryChildArgument) == 0 ||
+                                    std::strcmp(argv[1], qn::PrintToPrinterChildArgument) == 0);
+    if (!child)
+        qn::test::UsePrivateRuntimeFolder();
     auto modules = qn::ProgramModules();
     qn::TModuleScope scope(modules);
     return qn::test::RunQtTestProgram<QApplication>(argc, argv, [&argc, argv] {

@@ -70,6 +70,18 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
     return pointers;
 }
 
+// A new runtime folder for user: mode 0700 in memory, the user's own.
+std::string RuntimeFolderOf(uid_t user) {
+    char pattern[] = "/dev/shm/quillnest-runtime-XXXXXX";
+    if (mkdtemp(pattern) == nullptr)
+        Fail("mkdtemp");
+    if (chown(pattern, user, user) != 0) {
+        rmdir(pattern);
+        Fail("chown");
+    }
+    return pattern;
+}
+
 TChildEnd EndOf(int status) {
     if (WIFEXITED(status))
         return {true, WEXITSTATUS(status)};
@@ -84,11 +96,16 @@ std::string TChildEnd::ToString() const {
 
 TChildProcess::TChildProcess(const std::vector<std::string>& arguments,
                              const TEnvironmentChanges& environment, bool unprivileged) {
+    const bool dropToNobody = unprivileged && geteuid() == 0;
+    TEnvironmentChanges changes = environment;
+    if (dropToNobody && !changes.contains("XDG_RUNTIME_DIR")) {
+        FRuntimeFolder = RuntimeFolderOf(Nobody);
+        changes["XDG_RUNTIME_DIR"] = FRuntimeFolder;
+    }
     std::vector<std::string> argumentTexts = arguments;
-    std::vector<std::string> environmentTexts = EnvironmentWith(environment);
+    std::vector<std::string> environmentTexts = EnvironmentWith(changes);
     const std::vector<char*> argv = Pointers(argumentTexts);
     const std::vector<char*> envp = Pointers(environmentTexts);
-    const bool dropToNobody = unprivileged && geteuid() == 0;
     int input[2];
     if (pipe2(input, O_CLOEXEC) != 0)
         Fail("pipe2");
@@ -119,6 +136,10 @@ TChildProcess::~TChildProcess() {
     CloseInput();
     close(FOutput);
     close(FErrors);
+    if (!FRuntimeFolder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(FRuntimeFolder, ignored);
+    }
 }
 
 std::optional<TChildEnd> TChildProcess::Wait(std::chrono::milliseconds timeout) {

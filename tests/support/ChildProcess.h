@@ -33,7 +33,8 @@ struct TChildEnd {
 class TChildProcess {
   public:
     // arguments[0] is the program (a path, or a name looked up on PATH). unprivileged: when the test runs as
-    // root, the child runs as the user nobody (65534) instead.
+    // root, the child runs as the user nobody (65534) instead, with a runtime folder of nobody's own
+    // ($XDG_RUNTIME_DIR, mode 0700 in memory, removed with the object) unless environment names one.
     TChildProcess(const std::vector<std::string>& arguments, const TEnvironmentChanges& environment = {},
                   bool unprivileged = false);
     ~TChildProcess();
@@ -63,6 +64,7 @@ class TChildProcess {
     int FInput = -1;
     int FOutput = -1;
     int FErrors = -1;
+    std::string FRuntimeFolder; // made for an unprivileged child, removed with the object
 };
 
 // Runs a program to its end (at most timeout, then it is killed and the test

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 namespace qn::test {
@@ -21,9 +22,9 @@ bool IsInMemory(const std::string& path) {
            (long(fileSystem.f_type) == TmpfsMagic || long(fileSystem.f_type) == RamfsMagic);
 }
 
-TMemoryFolder::TMemoryFolder() {
-    char pattern[] = "/dev/shm/quillnest-test-XXXXXX"; // mkdtemp makes it 0700
-    if (mkdtemp(pattern) != nullptr)
+TMemoryFolder::TMemoryFolder(const std::string& name) {
+    std::string pattern = "/dev/shm/" + name + "-XXXXXX"; // mkdtemp makes it 0700
+    if (mkdtemp(pattern.data()) != nullptr)
         FPath = pattern;
 }
 
@@ -32,6 +33,13 @@ TMemoryFolder::~TMemoryFolder() {
         return;
     std::error_code ignored;
     std::filesystem::remove_all(FPath, ignored);
+}
+
+void UsePrivateRuntimeFolder() {
+    static const TMemoryFolder folder("quillnest-runtime");
+    if (folder.Path().empty())
+        throw std::runtime_error("no runtime folder can be made in /dev/shm");
+    setenv("XDG_RUNTIME_DIR", folder.Path().c_str(), 1);
 }
 
 } // namespace qn::test

@@ -13,7 +13,6 @@ TEnvironmentChanges ProgramEnvironment(const std::string& display) {
     return {{"DISPLAY", display},
             {"QT_QPA_PLATFORM", std::nullopt},
             {"WAYLAND_DISPLAY", std::nullopt},
-            {"XDG_RUNTIME_DIR", std::nullopt},
             {"DBUS_SESSION_BUS_ADDRESS", "disabled:"},
             {"ASAN_OPTIONS",
              std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0:verify_asan_link_order=0"}};

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "tests/support/MemoryFolder.h"
+
 namespace qn::test {
 
 // Tests run headless: on the offscreen platform unless QT_QPA_PLATFORM names
@@ -28,8 +30,9 @@ template <class TApplication> int RunQtTestProgram(int& argc, char** argv, const
     return run();
 }
 
-// The same, running every test.
+// The same, running every test in a process with a private runtime folder.
 template <class TApplication> int RunQtTestProgram(int& argc, char** argv) {
+    UsePrivateRuntimeFolder();
     return RunQtTestProgram<TApplication>(argc, argv, [] { return RUN_ALL_TESTS(); });
 }
 
