@@ -315,6 +315,11 @@ TPrinterSetup::TPrinterSetup(QWidget* parent) : FParent(parent) {
 bool TPrinterSetup::Execute() {
     QPrinter setup(QPrinter::HighResolution);
     CopyPrinterChoice(FPrinter, setup);
+    // The paper and orientation as last set here for the printer shown, and
+    // the Properties open now as it opened; both outlive the dialog, whose
+    // handlers look at them.
+    QPageLayout offered = setup.pageLayout();
+    TControlValues shownWith;
     TPrinterSetupDialog dialog(&setup, FParent);
     dialog.setWindowTitle("Printer setup");
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies |
@@ -322,8 +327,6 @@ bool TPrinterSetup::Execute() {
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
         if (QPushButton* accept = buttons->button(QDialogButtonBox::Ok))
             accept->setText("OK");
-    // The paper and orientation as last set here for the printer shown.
-    QPageLayout offered = setup.pageLayout();
     auto offerPaper = [this, &setup, &offered] {
         SetPrinterPaper(setup);
         offered = setup.pageLayout();
@@ -341,7 +344,6 @@ bool TPrinterSetup::Execute() {
         if (printers != nullptr)
             QObject::connect(printers, &QComboBox::currentIndexChanged, &dialog, offerPaper);
     });
-    TControlValues shownWith; // the Properties open now, as it opened
     dialog.WhenPropertiesShow([this, &setup, &shownWith](QDialog& properties) {
         if (!properties.property("qnPrepared").toBool()) {
             properties.setProperty("qnPrepared", true);
