@@ -309,16 +309,18 @@ TPrinterSetup::TPrinterSetup(QWidget* parent) : FParent(parent) {
 
 // The dialog works on a copy of the choice. Qt's Properties would show, and
 // on OK apply, the printer's defaults: each one is set to the choice before it
-// shows, and set back to what it showed when the person cancels it; where Qt
-// made one only to apply it on OK, unseen, the choice's paper and options
-// stay.
+// shows, and set back to what it showed when the person cancels it. Unless the
+// person pressed OK in the printer's Properties, the choice's paper and
+// options stay whatever Qt applied.
 bool TPrinterSetup::Execute() {
     QPrinter setup(QPrinter::HighResolution);
     CopyPrinterChoice(FPrinter, setup);
-    // The paper and orientation as last set here for the printer shown, and
-    // the Properties open now as it opened; both outlive the dialog, whose
+    // The paper and orientation as last set here for the printer shown,
+    // whether the person has pressed OK in its Properties since, and the
+    // Properties open now as it opened; they outlive the dialog, whose
     // handlers look at them.
     QPageLayout offered = setup.pageLayout();
+    bool propertiesAccepted = false;
     TControlValues shownWith;
     TPrinterSetupDialog dialog(&setup, FParent);
     dialog.setWindowTitle("Printer setup");
@@ -327,9 +329,10 @@ bool TPrinterSetup::Execute() {
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
         if (QPushButton* accept = buttons->button(QDialogButtonBox::Ok))
             accept->setText("OK");
-    auto offerPaper = [this, &setup, &offered] {
+    auto offerPaper = [this, &setup, &offered, &propertiesAccepted] {
         SetPrinterPaper(setup);
         offered = setup.pageLayout();
+        propertiesAccepted = false;
     };
     dialog.WhenShown([this, &dialog, &setup, &offered, offerPaper] {
         auto* printers = dialog.findChild<QComboBox*>("printers");
@@ -344,13 +347,15 @@ bool TPrinterSetup::Execute() {
         if (printers != nullptr)
             QObject::connect(printers, &QComboBox::currentIndexChanged, &dialog, offerPaper);
     });
-    dialog.WhenPropertiesShow([this, &setup, &shownWith](QDialog& properties) {
+    dialog.WhenPropertiesShow([this, &setup, &shownWith, &propertiesAccepted](QDialog& properties) {
         if (!properties.property("qnPrepared").toBool()) {
             properties.setProperty("qnPrepared", true);
             PrepareProperties(properties, setup);
             QObject::connect(&properties, &QDialog::finished, &properties,
-                             [&properties, &shownWith](int result) {
-                                 if (result == QDialog::Rejected)
+                             [&properties, &shownWith, &propertiesAccepted](int result) {
+                                 if (result == QDialog::Accepted)
+                                     propertiesAccepted = true;
+                                 else
                                      Restore(properties, shownWith, false);
                              });
         }
@@ -359,7 +364,7 @@ bool TPrinterSetup::Execute() {
     if (dialog.exec() != QDialog::Accepted)
         return false;
     QDialog* properties = dialog.Properties();
-    if (properties != nullptr && properties->property("qnPrepared").toBool()) {
+    if (propertiesAccepted && properties != nullptr) {
         if (!setup.pageLayout().pageSize().isEquivalentTo(offered.pageSize()))
             FPaperChosen = true;
         FProperties = ValuesOf(*properties);
