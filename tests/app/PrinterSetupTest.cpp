@@ -148,7 +148,7 @@ TEST_F(PrinterSetupTest, APaperPickedInPropertiesIsShownAgainAndPrinted) {
 // leaves it held on the server (nothing prints until a person releases it),
 // with two pages per sheet, priority 70, a start banner and the driver's grey
 // colour model. Opened again, Properties show them, and Cancel there keeps
-// them for the next job.
+// them for the next job; the job's own options stay with another printer.
 TEST_F(PrinterSetupTest, JobOptionsPickedInPropertiesReachTheJob) {
     ASSERT_NO_FATAL_FAILURE(StartPrintServer());
     if (IsSkipped())
@@ -197,6 +197,20 @@ TEST_F(PrinterSetupTest, JobOptionsPickedInPropertiesReachTheJob) {
         EXPECT_EQ(perSheet, "2 (2x1)");
         EXPECT_EQ(colour, "Grayscale");
     }
+    // The job's options go with it to another printer; the driver's options
+    // belong to the printer they were picked for.
+    PrinterSetupAndOk(*form, [](QDialog& dialog) { ChoosePrinter(dialog, "QuillnestA4"); });
+    Print(*form);
+    ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+    const int job = LastJob("QuillnestA4");
+    ASSERT_GT(job, 0) << server->Log();
+    std::map<std::string, std::string> attributes = server->JobAttributes(job);
+    for (const auto& [option, value] : expected) {
+        if (option != "ColorModel") {
+            EXPECT_EQ(attributes[option], value) << option << " on another printer";
+        }
+    }
+    EXPECT_NE(attributes["ColorModel"], "Gray");
 }
 
 // A PDF file is written by the program: its Properties offer the paper and
