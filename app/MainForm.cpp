@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -12,13 +11,10 @@
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -91,80 +87,6 @@ bool HoldsPieceOf(QStringView held, const TWallet& wallet) {
 QIcon ThemeIcon(const char* name, QStyle::StandardPixmap fallback, const QStyle* style) {
     return QIcon::fromTheme(QString::fromLatin1(name), style->standardIcon(fallback));
 }
-
-// The entry of the print dialog's printer list that writes a PDF file.
-const QString PdfFileEntry = "Print to File (PDF)";
-
-// The paper in the form the printer itself lists it: the print dialog shows a
-// printer's paper only when it is one of the printer's own entries, and would
-// otherwise put another paper in its place. A PDF file takes the standard
-// sizes.
-QPageSize PaperOf(const QPrinter& printer, const QPageSize& paper) {
-    if (printer.outputFormat() != QPrinter::NativeFormat)
-        return paper.id() == QPageSize::Custom ? paper : QPageSize(paper.id());
-    const QList<QPageSize> listed = QPrinterInfo(printer).supportedPageSizes();
-    if (listed.contains(paper))
-        return paper;
-    for (const QPageSize& same : listed)
-        if (same.isEquivalentTo(paper))
-            return same;
-    return paper;
-}
-
-// Gives to the choice that from holds: the printer or PDF file, paper,
-// orientation, margins, resolution, copies, duplex and colour.
-void CopyPrinterChoice(const QPrinter& from, QPrinter& to) {
-    if (from.outputFormat() == QPrinter::NativeFormat) {
-        to.setOutputFileName(QString());
-        to.setOutputFormat(QPrinter::NativeFormat);
-        to.setPrinterName(from.printerName());
-    } else {
-        to.setOutputFormat(QPrinter::PdfFormat);
-        to.setOutputFileName(from.outputFileName());
-    }
-    to.setResolution(from.resolution());
-    to.setFullPage(from.fullPage());
-    QPageLayout layout = from.pageLayout();
-    layout.setPageSize(PaperOf(to, layout.pageSize()), layout.margins());
-    to.setPageLayout(layout);
-    to.setCopyCount(from.copyCount());
-    to.setCollateCopies(from.collateCopies());
-    to.setDuplex(from.duplex());
-    to.setColorMode(from.colorMode());
-    to.setPageOrder(from.pageOrder());
-}
-
-// Selects the entry of the print dialog's printer list that stands for the
-// printer or PDF file of choice; false when the list has none (a printer that
-// has gone away).
-bool SelectEntryOf(QComboBox& printers, const QPrinter& choice) {
-    const int entry = printers.findText(choice.outputFormat() == QPrinter::NativeFormat ? choice.printerName()
-                                                                                        : PdfFileEntry);
-    if (entry < 0)
-        return false;
-    printers.setCurrentIndex(entry);
-    return true;
-}
-
-// The print dialog as Printer setup opens it. Qt's dialog points its printer at
-// the system's default printer when it is made, and lists "Print to File (PDF)"
-// only once it shows: the choice it should open with is selected when it shows.
-class TPrinterSetupDialog : public QPrintDialog {
-  public:
-    using QPrintDialog::QPrintDialog;
-    // Runs shown once, as the dialog first shows and before the person sees it.
-    void WhenShown(std::function<void()> shown) { FShown = std::move(shown); }
-
-  protected:
-    void showEvent(QShowEvent* event) override {
-        QPrintDialog::showEvent(event);
-        if (!event->spontaneous() && FShown)
-            std::exchange(FShown, nullptr)();
-    }
-
-  private:
-    std::function<void()> FShown;
-};
 
 } // namespace
 
@@ -443,7 +365,6 @@ void TMainForm::OpenWebSite(int coin) {
 }
 
 void TMainForm::FormCreate() {
-    SetPrinterPaper(FPrinter);
     ShowCoinOfWallet();
     Button1Click();
 }
@@ -473,71 +394,11 @@ void TMainForm::ZoomEdChange() {
     PaintBox1Paint();
 }
 
-// Chooses the printer or PDF file, the paper and its orientation for the
-// next print; it prints nothing, so its accept button says "OK". The dialog
-// opens showing the current choice and works on a copy of it, which becomes
-// the choice only on OK: Cancel leaves printer, file, paper and orientation as
-// they were. A printer picked in the dialog comes with its own default paper
-// until the person picks a paper (through Properties). The preview follows the
-// page now chosen.
+// Printer setup chooses; the preview follows the page now chosen, whether
+// the person pressed OK or Cancel.
 void TMainForm::PrinterSetupBtnClick() {
-    QPrinter setup(QPrinter::HighResolution);
-    CopyPrinterChoice(FPrinter, setup);
-    TPrinterSetupDialog dialog(&setup, this);
-    dialog.setWindowTitle("Printer setup");
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies |
-                      QAbstractPrintDialog::PrintShowPageSize);
-    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
-        if (QPushButton* accept = buttons->button(QDialogButtonBox::Ok))
-            accept->setText("OK");
-    // The paper as last set here, and whether the person has opened the
-    // paper's properties since: only there is a paper picked. Qt's dialog
-    // otherwise puts the printer's default paper in place of one it does not
-    // show on OK.
-    QPageSize offered;
-    bool propertiesOpened = false;
-    auto offerPaper = [this, &setup, &offered, &propertiesOpened] {
-        SetPrinterPaper(setup);
-        offered = setup.pageLayout().pageSize();
-        propertiesOpened = false;
-    };
-    dialog.WhenShown([this, &dialog, &setup, &offered, &propertiesOpened, offerPaper] {
-        if (auto* properties = dialog.findChild<QPushButton*>("properties"))
-            connect(properties, &QPushButton::clicked, &dialog,
-                    [&propertiesOpened] { propertiesOpened = true; });
-        auto* printers = dialog.findChild<QComboBox*>("printers");
-        if (printers != nullptr && SelectEntryOf(*printers, FPrinter)) {
-            // Selecting the entry pointed the copy at it again; the rest of
-            // the choice follows.
-            CopyPrinterChoice(FPrinter, setup);
-            offered = setup.pageLayout().pageSize();
-        } else {
-            offerPaper(); // the dialog shows its default printer
-        }
-        if (printers != nullptr)
-            connect(printers, &QComboBox::currentIndexChanged, &dialog, offerPaper);
-    });
-    if (dialog.exec() == QDialog::Accepted) {
-        if (propertiesOpened && !setup.pageLayout().pageSize().isEquivalentTo(offered))
-            FPaperChosen = true;
-        else
-            setup.setPageSize(offered);
-        CopyPrinterChoice(setup, FPrinter);
-    }
+    PrinterSetupDialog1.Execute();
     PaintBox1Paint();
-}
-
-// A printer prints on its own default paper until the person picks one; the
-// paper picked stays when the printer changes, in the form that printer lists
-// it.
-void TMainForm::SetPrinterPaper(QPrinter& printer) const {
-    QPageSize paper = printer.pageLayout().pageSize();
-    if (!FPaperChosen && printer.outputFormat() == QPrinter::NativeFormat) {
-        const QPageSize own = QPrinterInfo(printer).defaultPageSize();
-        if (own.isValid())
-            paper = own;
-    }
-    printer.setPageSize(PaperOf(printer, paper));
 }
 
 // Printing to a PDF file that exists replaces it only when the person agrees,

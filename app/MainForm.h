@@ -10,6 +10,7 @@
 
 #include "app/PreviewGeometry.h"
 #include "app/PrintJob.h"
+#include "app/PrinterSetup.h"
 #include "app/Wallet.h"
 #include "app/WalletGeneration.h"
 #include "app/WalletPage.h"
@@ -98,7 +99,6 @@ class TMainForm : public QMainWindow {
     void PaintPreview(const QPaintEvent& event);
     void ReportPreviewFailure(const QString& message);
     void OpenWebSite(int coin);
-    void SetPrinterPaper(QPrinter& printer) const;
     bool MayWriteChosenFile();
     void ShowPrintResult(const TPrintResult& result);
 
@@ -118,10 +118,9 @@ class TMainForm : public QMainWindow {
     TWalletGenerator FGenerate;
     TErrorReporter FReportError;
     std::optional<TWallet> FWallet;
-    QPrinter FPrinter{QPrinter::HighResolution};
-    // Whether the person has picked a paper in Printer setup; until then each
-    // printer prints on its own default paper.
-    bool FPaperChosen = false;
+    // Printer setup, and the printer it chose.
+    TPrinterSetup PrinterSetupDialog1{this};
+    QPrinter& FPrinter = PrinterSetupDialog1.Printer();
     // Whether the current run of failing preview paints has been reported.
     bool FPreviewFailureReported = false;
 

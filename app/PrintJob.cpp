@@ -8,61 +8,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "app/PrinterSetup.h"
 #include "platform/Exceptions.h"
 
 namespace qn {
-namespace {
-
-// The paper as the print system names it: the page size's own key ("A4",
-// "Letter", or the printer's name for one of its sizes), or its measures.
-std::string MediaName(const QPageSize& size) {
-    if (size.id() != QPageSize::Custom)
-        return size.key().toStdString();
-    const QSizeF millimetres = size.size(QPageSize::Millimeter);
-    return "Custom." + QString::number(millimetres.width()).toStdString() + "x" +
-           QString::number(millimetres.height()).toStdString() + "mm";
-}
-
-std::string Sides(QPrinter::DuplexMode duplex) {
-    switch (duplex) {
-    case QPrinter::DuplexNone:
-        return "one-sided";
-    case QPrinter::DuplexLongSide:
-        return "two-sided-long-edge";
-    case QPrinter::DuplexShortSide:
-        return "two-sided-short-edge";
-    case QPrinter::DuplexAuto:
-        break;
-    }
-    return {}; // the printer's own default
-}
-
-// The chosen paper, orientation, copies, collation, duplex and colour as job
-// options. The PDF's page already has the chosen size and orientation; the
-// options let the print system pick the paper and keep the page upright.
-std::vector<TJobOption> JobOptions(const QPrinter& chosen) {
-    const QPageLayout layout = chosen.pageLayout();
-    std::vector<TJobOption> options{
-        {"media", MediaName(layout.pageSize())},
-        {"orientation-requested", layout.orientation() == QPageLayout::Landscape ? "4" : "3"},
-        {"copies", std::to_string(chosen.copyCount())}};
-    if (chosen.copyCount() > 1)
-        options.emplace_back("multiple-document-handling", chosen.collateCopies()
-                                                               ? "separate-documents-collated-copies"
-                                                               : "separate-documents-uncollated-copies");
-    if (const std::string sides = Sides(chosen.duplex()); !sides.empty())
-        options.emplace_back("sides", sides);
-    if (chosen.colorMode() == QPrinter::GrayScale)
-        options.emplace_back("print-color-mode", "monochrome");
-    return options;
-}
-
-} // namespace
 
 TPrintJob::TPrintJob(const QPrinter& chosen, const QString& title) : FTitle(title) {
     if (chosen.outputFormat() == QPrinter::NativeFormat) {
         FPrinter.emplace(chosen.printerName().toStdString());
-        FOptions = JobOptions(chosen);
+        FOptions = ChosenJobOptions(chosen);
         FSpool.emplace();
         FTarget = FSpool->Path() + "/wallet.pdf";
     } else {

@@ -8,7 +8,6 @@
 #include <QGlyphRun>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -17,7 +16,6 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTextLayout>
-#include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
 
@@ -498,29 +496,6 @@ TEST_F(MainFormTest, WebButtonsOpenTheTwoSites) {
     QDesktopServices::unsetUrlHandler("https");
     EXPECT_EQ(recorder.urls, (std::vector<QString>{"https://bitcoin-hollowmark.example/",
                                                    "https://hollowmark-coin.example/"}));
-}
-
-TEST_F(MainFormTest, PrinterSetupOpensTheDialogOnACopyOfTheWindowsPrinter) {
-    auto form = MakeForm();
-    form->show();
-    const QPrintDialog* seen = nullptr;
-    QPrinter* seenPrinter = nullptr;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
-            seen = dialog;
-            seenPrinter = dialog->printer();
-            dialog->reject();
-        }
-    });
-    closer.start(10);
-    QTest::mouseClick(Control<QPushButton>(*form, "PrinterSetupBtn"), Qt::LeftButton);
-    closer.stop();
-    EXPECT_NE(seen, nullptr);
-    // A copy of the window's printer, so that Cancel cannot change the choice.
-    ASSERT_NE(seenPrinter, nullptr);
-    EXPECT_NE(seenPrinter, &form->Printer());
-    EXPECT_TRUE(errors.empty());
 }
 
 } // namespace

@@ -1,0 +1,428 @@
+#include "app/PrinterSetup.h"
+
+#include <QAbstractButton>
+#include <QChildEvent>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrintEngine>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimeEdit>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <utility>
+
+namespace qn {
+namespace {
+
+// Qt's print dialog keeps the options picked in a printer's Properties (its
+// Job Options and Advanced pages, and pages per sheet) on the printer's print
+// engine under this key, as one list of names and values in turn; Qt's own
+// print engine hands them to CUPS with the job. The key is Qt's, not public
+// API: Qt 6 defines it as 0xfe00 for its CUPS support.
+const auto CupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+QStringList CupsOptionsOf(const QPrinter& printer) {
+    return printer.printEngine()->property(CupsOptionsKey).toStringList();
+}
+
+void SetCupsOptions(QPrinter& printer, const QStringList& options) {
+    printer.printEngine()->setProperty(CupsOptionsKey, options);
+}
+
+// The options of a print job, as opposed to those of one printer's driver:
+// they mean the same on every printer, so they stay when the printer changes.
+bool IsJobOption(const QString& name) {
+    static const std::set<QString> job{"job-hold-until", "job-billing",      "job-priority", "job-sheets",
+                                       "number-up",      "number-up-layout", "page-set",     "page-ranges"};
+    return job.contains(name);
+}
+
+QStringList JobOptionsOnly(const QStringList& options) {
+    QStringList kept;
+    for (qsizetype i = 0; i + 1 < options.size(); i += 2)
+        if (IsJobOption(options[i]))
+            kept << options[i] << options[i + 1];
+    return kept;
+}
+
+// The paper as the print system names it: the page size's own key ("A4",
+// "Letter", or the printer's name for one of its sizes), or its measures.
+std::string MediaName(const QPageSize& size) {
+    if (size.id() != QPageSize::Custom)
+        return size.key().toStdString();
+    const QSizeF millimetres = size.size(QPageSize::Millimeter);
+    return "Custom." + QString::number(millimetres.width()).toStdString() + "x" +
+           QString::number(millimetres.height()).toStdString() + "mm";
+}
+
+std::string Sides(QPrinter::DuplexMode duplex) {
+    switch (duplex) {
+    case QPrinter::DuplexNone:
+        return "one-sided";
+    case QPrinter::DuplexLongSide:
+        return "two-sided-long-edge";
+    case QPrinter::DuplexShortSide:
+        return "two-sided-short-edge";
+    case QPrinter::DuplexAuto:
+        break;
+    }
+    return {}; // the printer's own default
+}
+
+// The entry of the print dialog's printer list that writes a PDF file.
+const QString PdfFileEntry = "Print to File (PDF)";
+
+// The entry of the printer list that stands for the printer or PDF file.
+QString EntryOf(const QPrinter& printer) {
+    return printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName() : PdfFileEntry;
+}
+
+// The paper in the form the printer itself lists it: the print dialog shows a
+// printer's paper only when it is one of the printer's own entries, and would
+// otherwise put another paper in its place. A PDF file takes the standard
+// sizes.
+QPageSize PaperOf(const QPrinter& printer, const QPageSize& paper) {
+    if (printer.outputFormat() != QPrinter::NativeFormat)
+        return paper.id() == QPageSize::Custom ? paper : QPageSize(paper.id());
+    const QList<QPageSize> listed = QPrinterInfo(printer).supportedPageSizes();
+    if (listed.contains(paper))
+        return paper;
+    for (const QPageSize& same : listed)
+        if (same.isEquivalentTo(paper))
+            return same;
+    return paper;
+}
+
+// Gives to the choice that from holds: the printer or PDF file, paper,
+// orientation, margins, resolution, copies, duplex, colour, page order and
+// the options picked in the printer's Properties.
+void CopyPrinterChoice(const QPrinter& from, QPrinter& to) {
+    if (from.outputFormat() == QPrinter::NativeFormat) {
+        to.setOutputFileName(QString());
+        to.setOutputFormat(QPrinter::NativeFormat);
+        to.setPrinterName(from.printerName());
+    } else {
+        to.setOutputFormat(QPrinter::PdfFormat);
+        to.setOutputFileName(from.outputFileName());
+    }
+    to.setResolution(from.resolution());
+    to.setFullPage(from.fullPage());
+    QPageLayout layout = from.pageLayout();
+    layout.setPageSize(PaperOf(to, layout.pageSize()), layout.margins());
+    to.setPageLayout(layout);
+    to.setCopyCount(from.copyCount());
+    to.setCollateCopies(from.collateCopies());
+    to.setDuplex(from.duplex());
+    to.setColorMode(from.colorMode());
+    to.setPageOrder(from.pageOrder());
+    SetCupsOptions(to, CupsOptionsOf(from));
+}
+
+// Selects the entry of the print dialog's printer list that stands for the
+// printer or PDF file of choice; false when the list has none (a printer that
+// has gone away).
+bool SelectEntryOf(QComboBox& printers, const QPrinter& choice) {
+    const int entry = printers.findText(EntryOf(choice));
+    if (entry < 0)
+        return false;
+    printers.setCurrentIndex(entry);
+    return true;
+}
+
+// Qt's dialog builds a printer's Properties (QPrintPropertiesDialog) anew for
+// each printer picked, from the printer's defaults rather than from the
+// choice, and applies what its controls hold when the dialog is accepted,
+// whether or not the person opened them.
+bool IsProperties(const QObject* object) {
+    return object->inherits("QPrintPropertiesDialog");
+}
+
+// The print dialog as Printer setup opens it. Qt's dialog points its printer at
+// the system's default printer when it is made, and lists "Print to File (PDF)"
+// only once it shows: the choice it should open with is selected when it shows.
+// Each time a printer's Properties is about to show, the person's choice is
+// first put into it.
+class TPrinterSetupDialog : public QPrintDialog {
+  public:
+    TPrinterSetupDialog(QPrinter* printer, QWidget* parent) : QPrintDialog(printer, parent) {
+        installEventFilter(this);
+    }
+    // Runs shown once, as the dialog first shows and before the person sees it.
+    void WhenShown(std::function<void()> shown) { FShown = std::move(shown); }
+    // Runs shows each time a Properties is about to show.
+    void WhenPropertiesShow(std::function<void(QDialog&)> shows) { FPropertiesShow = std::move(shows); }
+    // The Properties that Qt applied on OK; none when it never made one.
+    QDialog* Properties() {
+        for (QDialog* child : findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+            if (IsProperties(child))
+                return child;
+        return nullptr;
+    }
+
+  protected:
+    void showEvent(QShowEvent* event) override {
+        QPrintDialog::showEvent(event);
+        if (!event->spontaneous() && FShown)
+            std::exchange(FShown, nullptr)();
+    }
+    // A Properties is made as a child of the dialog; it is watched from then
+    // on, and known for what it is once made, when it shows.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == this && event->type() == QEvent::ChildAdded)
+            static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+        else if (watched != this && event->type() == QEvent::Show && IsProperties(watched) && FPropertiesShow)
+            FPropertiesShow(*static_cast<QDialog*>(watched));
+        return QPrintDialog::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> FShown;
+    std::function<void(QDialog&)> FPropertiesShow;
+};
+
+// A control of a printer's Properties that means the same for every printer:
+// the job options and pages per sheet (the rest are the paper, which is
+// chosen on its own, and the printer driver's options).
+bool IsPortable(const QWidget* control, const QWidget* properties) {
+    for (const QWidget* at = control; at != nullptr && at != properties; at = at->parentWidget())
+        if (at->inherits("QCupsJobWidget") || at->objectName() == "pagesPerSheetButtonGroup")
+            return true;
+    return false;
+}
+
+// The controls of the Properties whose values make up the choice, each with
+// a key that finds it again in another Properties of the same printer.
+std::vector<std::pair<QString, QWidget*>> ValueControls(QDialog& properties) {
+    std::vector<std::pair<QString, QWidget*>> controls;
+    std::map<QString, int> seen;
+    for (QWidget* control : properties.findChildren<QWidget*>()) {
+        const bool holdsValue =
+            qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractSpinBox*>(control) ||
+            qobject_cast<QRadioButton*>(control) ||
+            (qobject_cast<QLineEdit*>(control) && !control->parentWidget()->inherits("QAbstractSpinBox"));
+        if (!holdsValue)
+            continue;
+        const QString name = QString(control->metaObject()->className()) + "/" + control->objectName();
+        controls.emplace_back(name + "#" + QString::number(seen[name]++), control);
+    }
+    return controls;
+}
+
+QVariant ValueOf(const QWidget* control) {
+    if (auto* list = qobject_cast<const QComboBox*>(control))
+        return list->currentIndex();
+    if (auto* time = qobject_cast<const QTimeEdit*>(control))
+        return time->time();
+    if (auto* number = qobject_cast<const QDoubleSpinBox*>(control))
+        return number->value();
+    if (auto* number = qobject_cast<const QSpinBox*>(control))
+        return number->value();
+    if (auto* radio = qobject_cast<const QRadioButton*>(control))
+        return radio->isChecked();
+    return qobject_cast<const QLineEdit*>(control)->text();
+}
+
+// Sets the control as the person would, so that the dialog's own handlers run;
+// a radio button is set by clicking the one that was on.
+void SetValue(QWidget* control, const QVariant& value) {
+    if (auto* list = qobject_cast<QComboBox*>(control))
+        list->setCurrentIndex(value.toInt());
+    else if (auto* time = qobject_cast<QTimeEdit*>(control))
+        time->setTime(value.toTime());
+    else if (auto* number = qobject_cast<QDoubleSpinBox*>(control))
+        number->setValue(value.toDouble());
+    else if (auto* number = qobject_cast<QSpinBox*>(control))
+        number->setValue(value.toInt());
+    else if (auto* radio = qobject_cast<QRadioButton*>(control)) {
+        if (value.toBool() && !radio->isChecked())
+            radio->click();
+    } else if (auto* text = qobject_cast<QLineEdit*>(control))
+        text->setText(value.toString());
+}
+
+// Shows the paper and orientation of layout in the Properties, as the person
+// would pick them; a paper the printer does not list is left as shown.
+void ShowPaper(QDialog& properties, const QPageLayout& layout) {
+    if (auto* papers = properties.findChild<QComboBox*>("pageSizeCombo"))
+        for (int i = 0; i < papers->count(); ++i)
+            if (papers->itemData(i).value<QPageSize>().isEquivalentTo(layout.pageSize())) {
+                papers->setCurrentIndex(i);
+                break;
+            }
+    const char* orientation = layout.orientation() == QPageLayout::Landscape ? "landscape" : "portrait";
+    if (auto* button = properties.findChild<QRadioButton*>(orientation); button && !button->isChecked())
+        button->click();
+}
+
+// A PDF file is written by the program itself: it has no print job to take
+// job options or pages per sheet, so they are not offered for it.
+void HideJobOnlyControls(QDialog& properties) {
+    if (auto* tabs = properties.findChild<QTabWidget*>("tabs"))
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->inherits("QCupsJobWidget"))
+                tabs->setTabVisible(i, false);
+    if (auto* pagesPerSheet = properties.findChild<QWidget*>("pagesPerSheetButtonGroup"))
+        pagesPerSheet->hide();
+}
+
+} // namespace
+
+std::vector<TJobOption> ChosenJobOptions(const QPrinter& chosen) {
+    std::vector<TJobOption> options;
+    const QStringList picked = CupsOptionsOf(chosen);
+    for (qsizetype i = 0; i + 1 < picked.size(); i += 2)
+        if (!picked[i + 1].isEmpty())
+            options.emplace_back(picked[i].toStdString(), picked[i + 1].toStdString());
+    // The PDF's page already has the chosen size and orientation; these let
+    // the print system pick the paper and keep the page upright.
+    const QPageLayout layout = chosen.pageLayout();
+    options.emplace_back("media", MediaName(layout.pageSize()));
+    options.emplace_back("orientation-requested", layout.orientation() == QPageLayout::Landscape ? "4" : "3");
+    options.emplace_back("copies", std::to_string(chosen.copyCount()));
+    if (chosen.copyCount() > 1)
+        options.emplace_back("multiple-document-handling", chosen.collateCopies()
+                                                               ? "separate-documents-collated-copies"
+                                                               : "separate-documents-uncollated-copies");
+    if (const std::string sides = Sides(chosen.duplex()); !sides.empty())
+        options.emplace_back("sides", sides);
+    if (chosen.colorMode() == QPrinter::GrayScale)
+        options.emplace_back("print-color-mode", "monochrome");
+    if (chosen.pageOrder() == QPrinter::LastPageFirst)
+        options.emplace_back("outputorder", "reverse");
+    return options;
+}
+
+TPrinterSetup::TPrinterSetup(QWidget* parent) : FParent(parent) {
+    SetPrinterPaper(FPrinter);
+}
+
+// The dialog works on a copy of the choice. Qt's Properties would show, and
+// on OK apply, the printer's defaults: each one is set to the choice before it
+// shows, and set back to what it showed when the person cancels it. Unless the
+// person pressed OK in the printer's Properties, the choice's paper and
+// options stay whatever Qt applied.
+bool TPrinterSetup::Execute() {
+    QPrinter setup(QPrinter::HighResolution);
+    CopyPrinterChoice(FPrinter, setup);
+    // The paper and orientation as last set here for the printer shown,
+    // whether the person has pressed OK in its Properties since, and the
+    // Properties open now as it opened; they outlive the dialog, whose
+    // handlers look at them.
+    QPageLayout offered = setup.pageLayout();
+    bool propertiesAccepted = false;
+    TControlValues shownWith;
+    TPrinterSetupDialog dialog(&setup, FParent);
+    dialog.setWindowTitle("Printer setup");
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies |
+                      QAbstractPrintDialog::PrintShowPageSize);
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+        if (QPushButton* accept = buttons->button(QDialogButtonBox::Ok))
+            accept->setText("OK");
+    auto offerPaper = [this, &setup, &offered, &propertiesAccepted] {
+        SetPrinterPaper(setup);
+        offered = setup.pageLayout();
+        propertiesAccepted = false;
+    };
+    dialog.WhenShown([this, &dialog, &setup, &offered, offerPaper] {
+        auto* printers = dialog.findChild<QComboBox*>("printers");
+        if (printers != nullptr && SelectEntryOf(*printers, FPrinter)) {
+            // Selecting the entry pointed the copy at it again; the rest of
+            // the choice follows.
+            CopyPrinterChoice(FPrinter, setup);
+            offered = setup.pageLayout();
+        } else {
+            offerPaper(); // the dialog shows its default printer
+        }
+        if (printers != nullptr)
+            QObject::connect(printers, &QComboBox::currentIndexChanged, &dialog, offerPaper);
+    });
+    dialog.WhenPropertiesShow([this, &setup, &shownWith, &propertiesAccepted](QDialog& properties) {
+        if (!properties.property("qnPrepared").toBool()) {
+            properties.setProperty("qnPrepared", true);
+            PrepareProperties(properties, setup);
+            QObject::connect(&properties, &QDialog::finished, &properties,
+                             [&properties, &shownWith, &propertiesAccepted](int result) {
+                                 if (result == QDialog::Accepted)
+                                     propertiesAccepted = true;
+                                 else
+                                     Restore(properties, shownWith, false);
+                             });
+        }
+        shownWith = ValuesOf(properties);
+    });
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    QDialog* properties = dialog.Properties();
+    if (propertiesAccepted && properties != nullptr) {
+        if (!setup.pageLayout().pageSize().isEquivalentTo(offered.pageSize()))
+            FPaperChosen = true;
+        FProperties = ValuesOf(*properties);
+        FPropertiesOf = EntryOf(setup);
+    } else {
+        setup.setPageLayout(offered);
+        const QStringList options = CupsOptionsOf(FPrinter);
+        SetCupsOptions(setup, EntryOf(setup) == EntryOf(FPrinter) ? options : JobOptionsOnly(options));
+    }
+    CopyPrinterChoice(setup, FPrinter);
+    return true;
+}
+
+// A printer prints on its own default paper until the person picks one; the
+// paper picked stays when the printer changes, in the form that printer lists
+// it.
+void TPrinterSetup::SetPrinterPaper(QPrinter& printer) const {
+    QPageSize paper = printer.pageLayout().pageSize();
+    if (!FPaperChosen && printer.outputFormat() == QPrinter::NativeFormat) {
+        const QPageSize own = QPrinterInfo(printer).defaultPageSize();
+        if (own.isValid())
+            paper = own;
+    }
+    printer.setPageSize(PaperOf(printer, paper));
+}
+
+// Puts the choice into a new Properties: the controls as last accepted for
+// this printer (for another printer, only those that mean the same there),
+// then the paper and orientation that will print.
+void TPrinterSetup::PrepareProperties(QDialog& properties, QPrinter& setup) const {
+    if (!FProperties.empty())
+        Restore(properties, FProperties, FPropertiesOf != EntryOf(setup));
+    ShowPaper(properties, setup.pageLayout());
+    if (setup.outputFormat() != QPrinter::NativeFormat)
+        HideJobOnlyControls(properties);
+}
+
+TPrinterSetup::TControlValues TPrinterSetup::ValuesOf(QDialog& properties) {
+    TControlValues values;
+    for (const auto& [key, control] : ValueControls(properties))
+        values.push_back({key, ValueOf(control)});
+    return values;
+}
+
+// In the order the controls were made, which is the order they depend on
+// each other (a paper before its margins, a choice before the time it
+// enables); a control the values enable only later is set then.
+void TPrinterSetup::Restore(QDialog& properties, const TControlValues& values, bool portableOnly) {
+    std::map<QString, QVariant> byKey;
+    for (const TControlValue& value : values)
+        byKey.emplace(value.key, value.value);
+    for (const auto& [key, control] : ValueControls(properties)) {
+        const auto value = byKey.find(key);
+        if (value == byKey.end() || !control->isEnabled() ||
+            (portableOnly && !IsPortable(control, &properties)))
+            continue;
+        SetValue(control, value->second);
+    }
+}
+
+} // namespace qn

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QPrinter>
+#include <QString>
+#include <QVariant>
+
+#include <vector>
+
+#include "app/CupsPrinter.h"
+
+class QDialog;
+class QWidget;
+
+namespace qn {
+
+// The job options that Printer setup chose for a printer job: the paper,
+// orientation, copies, collation, sides, colour and page order of the
+// printer, and every option the person picked in the printer's Properties
+// (scheduling such as "job-hold-until", pages per sheet, banner pages,
+// priority, billing, page set and the printer driver's own options), as Qt
+// keeps them on the printer. Options without a value are left out.
+std::vector<TJobOption> ChosenJobOptions(const QPrinter& chosen);
+
+// Printer setup: chooses the printer or PDF file, the paper, its orientation
+// and the printer's job options for the next print, through Qt's print dialog
+// titled "Printer setup"; it prints nothing, so its accept button says "OK".
+//
+// The dialog opens showing the current choice and works on a copy of it,
+// which becomes the choice only on OK: Cancel leaves printer, file, paper,
+// orientation and options as they were. Its Properties open showing what will
+// print (paper, orientation, pages per sheet, the job options and the
+// driver's options) and their Cancel changes nothing. A printer prints on its
+// own default paper until the person picks a paper in Properties; a paper
+// picked stays when the printer changes, in the form that printer lists it.
+// Properties of "Print to File (PDF)" offer no job options and no pages per
+// sheet: a file has no print job to give them to.
+class TPrinterSetup {
+  public:
+    // parent: the window the dialog belongs to (looked at, not owned). The
+    // printer starts as Qt's default printer on its own paper.
+    explicit TPrinterSetup(QWidget* parent);
+
+    QPrinter& Printer() { return FPrinter; }
+    const QPrinter& Printer() const { return FPrinter; }
+
+    // Opens the dialog and waits for the person; true when they pressed OK.
+    bool Execute();
+
+  private:
+    // The value of one control of the Properties, found again by its class,
+    // its object name and its place among controls of that name.
+    struct TControlValue {
+        QString key;
+        QVariant value;
+    };
+    using TControlValues = std::vector<TControlValue>;
+
+    void SetPrinterPaper(QPrinter& printer) const;
+    void PrepareProperties(QDialog& properties, QPrinter& setup) const;
+    static TControlValues ValuesOf(QDialog& properties);
+    static void Restore(QDialog& properties, const TControlValues& values, bool portableOnly);
+
+    QWidget* FParent;
+    QPrinter FPrinter{QPrinter::HighResolution};
+    // Whether the person has picked a paper in Properties; until then each
+    // printer prints on its own default paper.
+    bool FPaperChosen = false;
+    // The Properties as last accepted with OK, and for which printer (or the
+    // PDF file entry): what a new Properties of that printer opens with.
+    TControlValues FProperties;
+    QString FPropertiesOf;
+};
+
+} // namespace qn
