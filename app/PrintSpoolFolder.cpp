@@ -38,14 +38,13 @@ bool IsPrivateInMemory(int folder) {
 }
 
 // Whether no other user can rename or remove the folders of others in the
-// open folder: it is sticky, or only its owner (root or this user) writes it.
+// open folder: it belongs to root or this user (its owner may rename
+// anything in it), and it is sticky or only its owner writes it.
 bool KeepsFoldersOfOthers(int folder) {
     struct stat status {};
-    if (fstat(folder, &status) != 0)
+    if (fstat(folder, &status) != 0 || (status.st_uid != 0 && status.st_uid != geteuid()))
         return false;
-    const bool ownerAlone = (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-    return (status.st_mode & S_ISVTX) != 0 ||
-           (ownerAlone && (status.st_uid == 0 || status.st_uid == geteuid()));
+    return (status.st_mode & S_ISVTX) != 0 || (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 bool SameFile(const struct stat& one, const struct stat& other) {
@@ -105,8 +104,8 @@ std::optional<TMadeFolder> InSharedMemory(const std::string& sharedMemory, std::
     if (parent < 0 || fstat(parent, &status) != 0 || !S_ISDIR(status.st_mode) || !IsInMemory(parent)) {
         reason = sharedMemory + " is not a folder on a memory file system";
     } else if (!KeepsFoldersOfOthers(parent)) {
-        reason = sharedMemory + " lets every user replace the folders of others (it is open to them and not "
-                                "sticky)";
+        reason = sharedMemory + " lets another user replace the job's folder (it is open to others and not "
+                                "sticky, or another user's)";
     } else {
         return MakeFolderIn(parent, sharedMemory, reason);
     }

@@ -15,8 +15,8 @@ namespace qn {
 // closed to others and on a memory file system (tmpfs or ramfs). A root shell,
 // sudo or su often have no runtime folder; then the folder is made in
 // sharedMemory (/dev/shm), when that is a real folder on a memory file system
-// where no other user can move or replace the folders of others: sticky (as
-// /dev/shm is), or writable by its owner alone, who is root or this user.
+// where no other user can move or replace the folders of others: a folder of
+// root or this user, sticky (as /dev/shm is) or writable by its owner alone.
 //
 // The parent folder and the new folder are opened once, checked through their
 // descriptors (a real folder of mode 0700, the user's own, in memory), and
