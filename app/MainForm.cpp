@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -487,9 +488,19 @@ void TMainForm::PrinterSetupBtnClick() {
     dialog.setWindowTitle("Printer setup");
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies |
                       QAbstractPrintDialog::PrintShowPageSize);
-    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
         if (QPushButton* accept = buttons->button(QDialogButtonBox::Ok))
             accept->setText("OK");
+        // Qt's own check on OK opens the named file for appending (it blocks on
+        // a FIFO) and asks before a replace that setting up does not do: the
+        // program checks the file, and asks, when it prints.
+        disconnect(buttons, &QDialogButtonBox::accepted, &dialog, nullptr);
+        connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    }
+    // Completion inline, without the list that took the first click on OK.
+    if (auto* name = dialog.findChild<QLineEdit*>("filename");
+        name != nullptr && name->completer() != nullptr)
+        name->completer()->setCompletionMode(QCompleter::InlineCompletion);
     // The paper as last set here, and whether the person has opened the
     // paper's properties since: only there is a paper picked. Qt's dialog
     // otherwise puts the printer's default paper in place of one it does not

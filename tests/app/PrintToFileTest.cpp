@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QStatusBar>
@@ -12,7 +16,9 @@
 #include <QTimer>
 
 #include <climits>
+#include <fcntl.h>
 #include <memory>
+#include <poll.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -194,6 +200,53 @@ TEST_F(PrintToFileWindowTest, TheQuestionNamesTheFileALinkPointsToAndThePageGoes
               QString("The wallet page was written to %1 (%2 bytes).").arg(file).arg(QFileInfo(file).size()));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
               QStringList{"wallet.pdf"});
+}
+
+// Printer setup only chooses the file: on OK it asks nothing about an
+// existing file and opens nothing (a FIFO opened for writing would block the
+// window); the question comes when the page is printed. Before, Qt's dialog
+// asked to overwrite, and opened the chosen name for appending. The FIFO's
+// reader, open beforehand, sees a hang-up only if a writer came and went.
+TEST_F(PrintToFileWindowTest, PrinterSetupNeitherAsksNorOpensTheChosenFile) {
+    const QString existing = folder.filePath("existing.pdf");
+    const QString fifo = folder.filePath("fifo.pdf");
+    QFile earlier(existing);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly) && earlier.write("%PDF-1.4\n%%EOF\n") > 0);
+    earlier.close();
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const int reader = open(fifo.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    for (const QString& file : {existing, fifo}) {
+        auto form = MakeForm(folder.filePath("before.pdf"));
+        QStringList boxes;
+        bool chosen = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                boxes << box->text();
+                QTimer::singleShot(0, box, [box] { box->button(QMessageBox::Yes)->click(); });
+            } else if (auto* dialog = qobject_cast<QPrintDialog*>(modal); dialog != nullptr && !chosen) {
+                chosen = true;
+                auto* printers = dialog->findChild<QComboBox*>("printers");
+                printers->setCurrentIndex(printers->findText("Print to File (PDF)"));
+                dialog->findChild<QLineEdit*>("filename")->setText(file);
+                QTimer::singleShot(0, dialog, [dialog] {
+                    QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                                      Qt::LeftButton);
+                });
+            }
+        });
+        poll.start(10);
+        QTest::mouseClick(test::Control<QPushButton>(*form, "PrinterSetupBtn"), Qt::LeftButton);
+        EXPECT_EQ(boxes, QStringList()) << file.toStdString();
+        EXPECT_EQ(form->Printer().outputFileName(), file);
+    }
+    pollfd hangUp{reader, POLLIN, 0};
+    EXPECT_EQ(::poll(&hangUp, 1, 0), 0) << "the FIFO was opened for writing";
+    close(reader);
+    EXPECT_EQ(Contents(existing), "%PDF-1.4\n%%EOF\n");
+    EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
 }
 
 } // namespace
