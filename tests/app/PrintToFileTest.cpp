@@ -18,6 +18,7 @@
 #include <climits>
 #include <fcntl.h>
 #include <memory>
+#include <ostream>
 #include <poll.h>
 #include <string>
 #include <sys/stat.h>
@@ -30,6 +31,11 @@
 #include "platform/Exceptions.h"
 #include "tests/app/WindowControls.h"
 #include "tests/support/fuse/Mounts.h"
+
+// Failing checks on Qt strings print them as text.
+static void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace qn {
 namespace {
@@ -239,7 +245,7 @@ TEST_F(PrintToFileWindowTest, PrinterSetupNeitherAsksNorOpensTheChosenFile) {
         });
         poll.start(10);
         QTest::mouseClick(test::Control<QPushButton>(*form, "PrinterSetupBtn"), Qt::LeftButton);
-        EXPECT_EQ(boxes, QStringList()) << file.toStdString();
+        EXPECT_TRUE(boxes.isEmpty()) << file.toStdString() << " asked: " << boxes.join(" | ").toStdString();
         EXPECT_EQ(form->Printer().outputFileName(), file);
     }
     pollfd hangUp{reader, POLLIN, 0};
