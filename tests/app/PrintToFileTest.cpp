@@ -208,6 +208,24 @@ TEST_F(PrintToFileWindowTest, TheQuestionNamesTheFileALinkPointsToAndThePageGoes
               QStringList{"wallet.pdf"});
 }
 
+// What the result warns of is said in a message as well as in the status
+// bar, which is too narrow to be read whole: here a page written to a medium
+// that shows every file as readable by all.
+TEST_F(PrintToFileWindowTest, AWarningOfTheResultIsShownInAMessage) {
+    const test::TFaultyMount medium({"--ignore-chmod"});
+    ASSERT_FALSE(medium.Path().empty()) << medium.Error();
+    const QString file = QString::fromStdString(medium.Path()) + "/wallet.pdf";
+    auto form = MakeForm(file);
+    Print(*form, QMessageBox::Yes);
+    const QString warning = "The medium does not keep the file private (its mode is 0644, not 0600): anyone "
+                            "who can read that medium can read the keys.";
+    EXPECT_EQ(errors, std::vector<QString>{"The wallet page was written to " + file + ". " + warning});
+    EXPECT_EQ(Status(*form), QString("The wallet page was written to %1 (%2 bytes). %3")
+                                 .arg(file)
+                                 .arg(QFileInfo(file).size())
+                                 .arg(warning));
+}
+
 // Printer setup only chooses the file: on OK it asks nothing about an
 // existing file and opens nothing (a FIFO opened for writing would block the
 // window); the question comes when the page is printed. Before, Qt's dialog
