@@ -11,6 +11,7 @@
 #include <functional>
 #include <linux/capability.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -236,8 +237,9 @@ TEST(PdfFileTest, WritesUnderTheLongestNamesTheSystemAllows) {
     constexpr size_t NameSize = 250;
     std::string deep = folder.path().toStdString();
     while (PATH_MAX - 1 - deep.size() > 1 + 200 + 1 + NameSize + 1)
-        deep += "/" + std::string(200, 'd');
-    deep += "/" + std::string(PATH_MAX - 1 - deep.size() - 1 - NameSize - 1, 'e');
+        deep.append(1, '/').append(200, 'd');
+    const size_t last = PATH_MAX - 1 - deep.size() - 1 - NameSize - 1;
+    deep.append(1, '/').append(last, 'e');
     ASSERT_TRUE(QDir().mkpath(QFile::decodeName(deep.c_str()))) << deep.size() << " bytes";
     const std::string targets[] = {
         folder.path().toStdString() + "/" + std::string(NAME_MAX - 4, 'n') + ".pdf",
@@ -252,6 +254,65 @@ TEST(PdfFileTest, WritesUnderTheLongestNamesTheSystemAllows) {
         }
         EXPECT_EQ(Contents(target), Later) << target.size() << " bytes";
     }
+}
+
+// Each cause the system gives comes with what to do about it. The medium
+// that is full, read-only or another's is a real one (a small tmpfs, one
+// mounted read-only, a folder of mode 0555 met without the capabilities that
+// let root write anywhere).
+TEST(PdfFileTest, SaysWhatToDoForEachCause) {
+    const test::TTmpfsMount full;
+    const test::TTmpfsMount readOnly;
+    ASSERT_FALSE(full.Path().empty()) << full.Error();
+    ASSERT_FALSE(readOnly.Path().empty()) << readOnly.Error();
+    ASSERT_EQ(mount(nullptr, readOnly.Path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+        << std::strerror(errno);
+    {
+        QFile filler(QFile::decodeName((full.Path() + "/filler").c_str()));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(1 << 16, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+    QTemporaryDir folder;
+    const std::string closed = folder.filePath("closed").toStdString();
+    ASSERT_EQ(mkdir(closed.c_str(), 0555), 0);
+    ASSERT_EQ(chmod(closed.c_str(), 0555), 0);
+    std::string tooLong = folder.path().toStdString();
+    tooLong.append(1, '/').append(NAME_MAX + 1, 'n');
+    const struct {
+        std::string target;
+        std::string cause;
+        std::string advice;
+    } rows[] = {
+        {closed + "/wallet.pdf", "Permission denied",
+         "You may not write there: choose a folder of your own in Printer setup, then print again."},
+        {full.Path() + "/wallet.pdf", "No space left on device",
+         "Free space on the medium or choose another file in Printer setup, then print again."},
+        {readOnly.Path() + "/wallet.pdf", "Read-only file system",
+         "The medium is read-only: make it writable or choose a file on another medium in Printer setup, "
+         "then "
+         "print again."},
+        {folder.filePath("missing/wallet.pdf").toStdString(), "No such file or directory",
+         "Its folder does not exist (was a medium removed?): choose an existing folder in Printer setup, "
+         "then "
+         "print again."},
+        {tooLong, "File name too long", "Choose a shorter name in Printer setup, then print again."},
+    };
+    WithoutFolderOverride([&rows] {
+        for (const auto& row : rows)
+            try {
+                TPdfFile file(QFile::decodeName(row.target.c_str()));
+                file.write(QByteArray(1 << 16, '%') + Later);
+                file.Commit();
+                ADD_FAILURE() << row.target << " was written";
+            } catch (const EPdfFileError& error) {
+                EXPECT_EQ(error.Message(), row.cause) << row.target;
+                EXPECT_EQ(error.Advice(), row.advice) << row.target;
+            }
+    });
+    EXPECT_EQ(Entries(full.Path()), QStringList{"filler"});
+    EXPECT_TRUE(Entries(closed).isEmpty());
 }
 
 } // namespace
