@@ -275,23 +275,30 @@ void TPdfFile::CheckPermissions() {
 
 // Renames the new file over the name, once it is sure to be the program's
 // own still (a folder others may write into lets them swap names), and
-// confirms afterwards that the name holds it.
+// confirms afterwards that the name holds it. A file found swapped is not
+// the program's to remove; its own, moved away by someone, is emptied so
+// that the keys do not stay wherever it went.
 void TPdfFile::PutInPlace() {
     struct stat own {};
     struct stat named {};
     if (fstat(FFd, &own) != 0)
         RaiseSystemError(errno);
     if (fstatat(FFolder, FTemporary.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(own, named))
-        throw EPdfFileError("the new file was moved or replaced by someone else before it was put in place",
-                            0, AdviceFor(EACCES));
+        RaiseSwapped("the new file was moved or replaced by someone else before it was put in place");
     CheckName();
     if (renameat(FFolder, FTemporary.c_str(), FFolder, FName.c_str()) != 0)
         RaiseSystemError(errno);
     FTemporary.clear();
     FCommitted = true;
     if (fstatat(FFolder, FName.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(own, named))
-        throw EPdfFileError("the file was replaced by someone else as soon as it was put in place", 0,
-                            AdviceFor(EACCES));
+        RaiseSwapped("the file was replaced by someone else as soon as it was put in place");
+}
+
+void TPdfFile::RaiseSwapped(const std::string& cause) {
+    if (ftruncate(FFd, 0) == 0)
+        fsync(FFd);
+    FTemporary.clear();
+    throw EPdfFileError(cause, 0, AdviceFor(EACCES));
 }
 
 // Makes the rename last: without it a crash or a medium pulled out may lose

@@ -97,6 +97,7 @@ class TPdfFile : public QIODevice {
     void CheckWritten();
     void CheckPermissions();
     void PutInPlace();
+    [[noreturn]] void RaiseSwapped(const std::string& cause);
     void SyncFolder();
     void Discard();
 

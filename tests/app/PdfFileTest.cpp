@@ -315,5 +315,35 @@ TEST(PdfFileTest, SaysWhatToDoForEachCause) {
     EXPECT_TRUE(Entries(closed).isEmpty());
 }
 
+// In a folder that others may write into, the new file can be swapped for
+// another before it is put in place (here between the last write and the
+// commit): the stranger's file is not put under the name, nor removed, the
+// earlier file stays, the program's own file, wherever it went, is emptied of
+// the keys, and the cause is said. Before, whatever then stood under the new
+// file's name was renamed over the earlier file.
+TEST(PdfFileTest, AFileSwappedInBeforeTheRenameIsNotPutInPlace) {
+    QTemporaryDir folder;
+    const std::string target = folder.filePath("wallet.pdf").toStdString();
+    WriteFile(target, Earlier);
+    TPdfFile file(QFile::decodeName(target.c_str()));
+    ASSERT_EQ(file.write(Later), Later.size());
+    QStringList made = Entries(folder.path().toStdString());
+    made.removeAll("wallet.pdf");
+    ASSERT_EQ(made.size(), 1) << made.join(' ').toStdString();
+    const std::string temporary = folder.filePath(made.front()).toStdString();
+    ASSERT_EQ(rename(temporary.c_str(), folder.filePath("moved").toLocal8Bit().constData()), 0);
+    WriteFile(temporary, "%PDF-1.4\n% a stranger's page\n%%EOF\n");
+    try {
+        file.Commit();
+        ADD_FAILURE() << "committed";
+    } catch (const EPdfFileError& error) {
+        EXPECT_EQ(error.Message(),
+                  "the new file was moved or replaced by someone else before it was put in place");
+    }
+    EXPECT_EQ(Contents(target), Earlier);
+    EXPECT_EQ(Contents(temporary), "%PDF-1.4\n% a stranger's page\n%%EOF\n") << "not the program's to remove";
+    EXPECT_EQ(Contents(folder.filePath("moved").toStdString()), "") << "the keys stayed in the moved file";
+}
+
 } // namespace
 } // namespace qn
