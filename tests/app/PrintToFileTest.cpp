@@ -69,6 +69,7 @@ TEST(PrintToFileTest, OnMediaThatFailASyncOrKeepNoPermissionsTheNewPageStaysAndT
         {"--fail-folder-sync",
          "The file was written, but its folder could not be synced (Input/output error): "
          "check the file, and eject the medium safely before you remove it."},
+        {"--no-folder-sync", ""}, // a sync the file system does not offer is no fault
         {"--ignore-chmod", notPrivate},
         {"--refuse-chmod", notPrivate},
     };

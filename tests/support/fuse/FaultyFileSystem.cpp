@@ -2,10 +2,13 @@
 // every operation through to a backing folder, except those its options
 // break.
 //
-//   faulty_file_system BACKING MOUNTPOINT [--fail-folder-sync] [--ignore-chmod] [--refuse-chmod]
+//   faulty_file_system BACKING MOUNTPOINT [--fail-folder-sync] [--no-folder-sync] [--ignore-chmod]
+//                      [--refuse-chmod]
 //
 // --fail-folder-sync  a sync of a folder answers EIO (as a network or FUSE
 //                     file system that lost its server, or a failing medium)
+// --no-folder-sync    a sync of a folder answers EOPNOTSUPP (a file system
+//                     that offers none)
 // --ignore-chmod      chmod succeeds and changes nothing; every file shows
 //                     mode 0644 and every folder 0755, as a FAT-formatted
 //                     medium mounted with umask 022 does
@@ -31,6 +34,7 @@ namespace {
 
 int Backing = -1; // the backing folder
 bool FailFolderSync = false;
+bool NoFolderSync = false;
 bool IgnoreChmod = false;
 bool RefuseChmod = false;
 
@@ -159,7 +163,7 @@ int Fsync(const char*, int, fuse_file_info* file) {
 }
 
 int FsyncDir(const char*, int, fuse_file_info*) {
-    return FailFolderSync ? -EIO : 0;
+    return FailFolderSync ? -EIO : NoFolderSync ? -EOPNOTSUPP : 0;
 }
 
 int StatFs(const char*, struct statvfs* status) {
@@ -176,6 +180,7 @@ int main(int argc, char** argv) {
         return 2;
     for (int i = 3; i < argc; ++i) {
         FailFolderSync |= std::strcmp(argv[i], "--fail-folder-sync") == 0;
+        NoFolderSync |= std::strcmp(argv[i], "--no-folder-sync") == 0;
         IgnoreChmod |= std::strcmp(argv[i], "--ignore-chmod") == 0;
         RefuseChmod |= std::strcmp(argv[i], "--refuse-chmod") == 0;
     }
