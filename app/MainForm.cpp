@@ -402,20 +402,34 @@ void TMainForm::PrinterSetupBtnClick() {
 }
 
 // Printing to a PDF file that exists replaces it only when the person agrees,
-// asked before every such print.
+// asked before every such print. The question names the file that will be
+// replaced: where the chosen name is a link, the file it points to, which is
+// where the page goes. A name that cannot take the page (a link to nothing, a
+// FIFO, a device, a folder) is refused here, before anything is drawn.
 bool TMainForm::MayWriteChosenFile() {
     if (FPrinter.outputFormat() != QPrinter::PdfFormat || FPrinter.outputFileName().isEmpty())
         return true;
-    const QFileInfo file(FPrinter.outputFileName());
-    if (!file.exists())
+    const QString chosen = QFileInfo(FPrinter.outputFileName()).absoluteFilePath();
+    TPdfTarget target;
+    try {
+        target = ResolvePdfTarget(chosen);
+    } catch (const EPdfFileError& error) {
+        throw Exception("Nothing was printed: \"" + chosen.toStdString() + "\" cannot take the page (" +
+                        error.Message() + "). " + error.Advice());
+    }
+    if (!target.exists)
         return true;
-    const QString question = QString("The file \"%1\" already exists.\nDo you want to replace it with this "
-                                     "wallet's page?")
-                                 .arg(file.absoluteFilePath());
+    const QString question =
+        target.viaLink ? QString("\"%1\" is a link to the file \"%2\", which already exists.\nDo you want to "
+                                 "replace that file with this wallet's page?")
+                             .arg(chosen, target.file)
+                       : QString("The file \"%1\" already exists.\nDo you want to replace it with this "
+                                 "wallet's page?")
+                             .arg(target.file);
     if (QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No,
                               QMessageBox::No) == QMessageBox::Yes)
         return true;
-    statusBar()->showMessage(QString("Nothing was printed: %1 was kept.").arg(file.absoluteFilePath()));
+    statusBar()->showMessage(QString("Nothing was printed: %1 was kept.").arg(target.file));
     return false;
 }
 
@@ -452,11 +466,15 @@ void TMainForm::PrintBtnClick() {
 }
 
 // Says in the status bar where the page went; it stays until the next print.
+// What the person must know besides (keys readable by others, a file not
+// yet safe on its medium) is also shown in a message, too long and too
+// important for the status bar alone.
 void TMainForm::ShowPrintResult(const TPrintResult& result) {
     if (result.toFile)
-        statusBar()->showMessage(QString("The wallet page was written to %1 (%2 bytes).")
+        statusBar()->showMessage(QString("The wallet page was written to %1 (%2 bytes).%3")
                                      .arg(result.destination)
-                                     .arg(result.bytes));
+                                     .arg(result.bytes)
+                                     .arg(result.warning.isEmpty() ? QString() : " " + result.warning));
     else if (result.jobId > 0)
         statusBar()->showMessage(QString("The wallet page was sent to the printer %1 as job %2.")
                                      .arg(result.destination)
@@ -464,6 +482,9 @@ void TMainForm::ShowPrintResult(const TPrintResult& result) {
     else
         statusBar()->showMessage(
             QString("The wallet page was sent to the printer %1.").arg(result.destination));
+    if (!result.warning.isEmpty())
+        FReportError(
+            QString("The wallet page was written to %1. %2").arg(result.destination, result.warning));
 }
 
 void TMainForm::DrawWallet(TCanvas& canvas, double zoom, double zoom2, int w, int h) {

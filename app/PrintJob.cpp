@@ -12,13 +12,38 @@
 #include "platform/Exceptions.h"
 
 namespace qn {
+namespace {
+
+// The page's name in a printer job's private folder.
+constexpr const char* SpooledPage = "wallet.pdf";
+
+// What the person can do about a file that could not be written.
+std::string AdviceOf(const Exception& error) {
+    if (const auto* cause = dynamic_cast<const EPdfFileError*>(&error))
+        return cause->Advice();
+    return "Choose another file in Printer setup, then print again.";
+}
+
+// What the person can do about a page that could not be written to the
+// private folder in memory. The shared memory folder may have been filled by
+// another user, whom freeing one's own memory does not help.
+std::string SpoolAdviceOf(const Exception& error) {
+    const auto* cause = dynamic_cast<const EPdfFileError*>(&error);
+    const int code = cause != nullptr ? cause->Error() : 0;
+    if (code == ENOSPC || code == EDQUOT || code == EFBIG)
+        return "The folder in memory is full, perhaps filled by another program or user: choose \"Print to "
+               "File (PDF)\" in Printer setup, or print again once there is room.";
+    return "Choose \"Print to File (PDF)\" in Printer setup, then print again.";
+}
+
+} // namespace
 
 TPrintJob::TPrintJob(const QPrinter& chosen, const QString& title) : FTitle(title) {
     if (chosen.outputFormat() == QPrinter::NativeFormat) {
         FPrinter.emplace(chosen.printerName().toStdString());
         FOptions = ChosenJobOptions(chosen);
         FSpool.emplace();
-        FTarget = FSpool->Path() + "/wallet.pdf";
+        FTarget = FSpool->Path() + "/" + QString::fromLatin1(SpooledPage);
     } else {
         FTarget = chosen.outputFileName();
         if (FTarget.isEmpty())
@@ -28,15 +53,18 @@ TPrintJob::TPrintJob(const QPrinter& chosen, const QString& title) : FTitle(titl
         FTarget = QFileInfo(FTarget).absoluteFilePath();
     }
     try {
-        FFile = std::make_unique<TPdfFile>(FTarget);
+        FFile = FSpool ? std::make_unique<TPdfFile>(FSpool->Fd(), SpooledPage)
+                       : std::make_unique<TPdfFile>(FTarget);
     } catch (const Exception& error) {
         if (FPrinter)
             throw Exception("The print job could not be started on the printer \"" + FPrinter->Name() +
                             "\": its page cannot be written to the private print folder (" + error.Message() +
                             ").");
         throw Exception("The print job could not be started: the file \"" + FTarget.toStdString() +
-                        "\" cannot be written (" + error.Message() + ").");
+                        "\" cannot be written (" + error.Message() + "). " + AdviceOf(error));
     }
+    if (!FSpool)
+        FTarget = FFile->Target();
     FWriter = std::make_unique<QPdfWriter>(FFile.get());
     FWriter->setTitle(title);
     FWriter->setResolution(chosen.resolution());
@@ -72,12 +100,9 @@ TPrintResult TPrintJob::Finish() {
             throw Exception("The wallet was not printed: its page could not be written to the private print "
                             "folder in memory (" +
                             error.Message() + "), and nothing was sent to the printer \"" + FPrinter->Name() +
-                            "\". Free some memory, or choose \"Print to File (PDF)\" in Printer setup, then "
-                            "print again.");
+                            "\". " + SpoolAdviceOf(error));
         throw Exception("The wallet was not written to \"" + FTarget.toStdString() + "\" (" +
-                        error.Message() +
-                        "), and no partial file was left. Free space on the medium or choose another file in "
-                        "Printer setup, then print again.");
+                        error.Message() + "), and no partial file was left. " + AdviceOf(error));
     }
     if (FPrinter)
         return HandToPrinter();
@@ -85,7 +110,16 @@ TPrintResult TPrintJob::Finish() {
     result.toFile = true;
     result.destination = FTarget;
     result.bytes = bytes;
+    result.warning = QString::fromStdString(FFile->Warnings());
     return result;
+}
+
+int TPrintJob::OpenWrittenPage() const {
+    if (!FSpool) {
+        errno = EBADF;
+        return -1;
+    }
+    return openat(FSpool->Fd(), SpooledPage, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
 }
 
 // Reads the checked page back from the job's folder into the print system;
@@ -94,7 +128,7 @@ TPrintResult TPrintJob::Finish() {
 TPrintResult TPrintJob::HandToPrinter() {
     TPrintResult result;
     result.destination = QString::fromStdString(FPrinter->Name());
-    const int fd = open(QFile::encodeName(FTarget).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenWrittenPage();
     try {
         if (fd < 0)
             throw Exception(std::string("the page could not be read back from the print folder: ") +

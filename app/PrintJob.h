@@ -21,6 +21,7 @@ struct TPrintResult {
     QString destination; // the file's absolute path, or the printer's name
     qint64 bytes = 0;    // the size of the file, or of the page handed to the printer
     int jobId = 0;       // the print system's job id; 0 for a file
+    QString warning;     // what the person must know besides, such as a file readable by others; often empty
 };
 
 // One print job with the settings chosen in Printer setup: the printer or PDF
@@ -57,14 +58,18 @@ class TPrintJob {
     // print system. Raises qn::Exception naming the cause and what to do when
     // either fails; nothing partial is then left behind.
     TPrintResult Finish();
+    // A printer job's checked page, opened anew for reading (O_CLOEXEC)
+    // through its private folder's descriptor, never by path; the caller
+    // closes it. Returns -1 with errno set, as open(2) does, when it cannot.
+    int OpenWrittenPage() const;
 
   private:
     TPrintResult HandToPrinter();
 
     QString FTitle;
-    QString FTarget;                         // the PDF file, or the page in the job's folder
-    std::optional<TCupsPrinter> FPrinter;    // a job for a printer
-    std::vector<TJobOption> FOptions;        // the printer job's options
+    QString FTarget;                      // the PDF file (a link's target), or the page in the job's folder
+    std::optional<TCupsPrinter> FPrinter; // a job for a printer
+    std::vector<TJobOption> FOptions;     // the printer job's options
     std::optional<TPrintSpoolFolder> FSpool; // a printer job's folder; outlives the file in it
     std::unique_ptr<TPdfFile> FFile;
     std::unique_ptr<QPdfWriter> FWriter;

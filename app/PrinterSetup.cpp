@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QChildEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -326,9 +327,18 @@ bool TPrinterSetup::Execute() {
     dialog.setWindowTitle("Printer setup");
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies |
                       QAbstractPrintDialog::PrintShowPageSize);
-    if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
         if (QPushButton* accept = buttons->button(QDialogButtonBox::Ok))
             accept->setText("OK");
+        // Qt's own check on OK opens the named file for appending (it blocks on
+        // a FIFO) and asks before a replace that setting up does not do: the
+        // program checks the file, and asks, when it prints.
+        QObject::disconnect(buttons, &QDialogButtonBox::accepted, &dialog, nullptr);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    }
+    // Completion inline, without the list that took the first click on OK.
+    if (auto* name = dialog.findChild<QLineEdit*>("filename"); name != nullptr && name->completer() != nullptr)
+        name->completer()->setCompletionMode(QCompleter::InlineCompletion);
     auto offerPaper = [this, &setup, &offered, &propertiesAccepted] {
         SetPrinterPaper(setup);
         offered = setup.pageLayout();

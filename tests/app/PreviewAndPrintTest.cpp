@@ -157,7 +157,9 @@ TEST_F(PreviewAndPrintTest, AJobThatCannotStartIsReported) {
     const QString file = folder.filePath("missing/wallet.pdf");
     PrintToPdf(*form, QPageSize::A4, file);
     EXPECT_EQ(errors, std::vector<QString>{"The print job could not be started: the file \"" + file +
-                                           "\" cannot be written (No such file or directory)."});
+                                           "\" cannot be written (No such file or directory). Its folder "
+                                           "does not exist (was a medium removed?): choose an existing "
+                                           "folder in Printer setup, then print again."});
     EXPECT_FALSE(QFile::exists(file));
 }
 

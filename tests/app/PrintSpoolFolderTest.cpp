@@ -4,12 +4,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "app/PdfFile.h"
 #include "app/PrintSpoolFolder.h"
 #include "platform/Exceptions.h"
 #include "tests/support/EnvironmentVariable.h"
@@ -20,6 +22,11 @@ namespace {
 
 using test::IsInMemory;
 using test::TMemoryFolder;
+
+QByteArray Contents(const QString& file) {
+    QFile opened(file);
+    return opened.open(QIODevice::ReadOnly) ? opened.readAll() : QByteArray("(none)");
+}
 
 // The job's folder is a new private folder in memory inside parent; it goes
 // with everything in it when the spool folder ends.
@@ -100,6 +107,84 @@ TEST(PrintSpoolFolderTest, RefusesWhenNoMemoryFolderIsAvailable) {
     }
     EXPECT_EQ(QDir(QString::fromStdString(memory.Path())).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
               QStringList{"link"});
+}
+
+// The shared memory folder serves only where no other user can move or
+// replace the folders of others in it: a folder of root or this user, sticky
+// or writable by its owner alone. Before, a world-writable folder without
+// the sticky bit was used, where another user could swap the job's folder.
+TEST(PrintSpoolFolderTest, UsesSharedMemoryOnlyWhereOthersCannotReplaceTheJobsFolder) {
+    const struct {
+        mode_t mode;
+        uid_t owner;
+        bool used;
+    } rows[] = {
+        {0777, 0, false},      {0770, 0, false}, {0755, 65534, false}, {01777, 0, true},
+        {01777, 65534, false}, {0755, 0, true},  {0700, 0, true},
+    };
+    if (geteuid() != 0)
+        GTEST_SKIP() << "folders of root and of another user need root to make (chown)";
+    const test::TEnvironmentVariable variable("XDG_RUNTIME_DIR", std::nullopt);
+    for (const auto& row : rows) {
+        const TMemoryFolder shared;
+        ASSERT_FALSE(shared.Path().empty());
+        ASSERT_EQ(chmod(shared.Path().c_str(), row.mode), 0);
+        ASSERT_EQ(chown(shared.Path().c_str(), row.owner, 0), 0);
+        const std::string what = "mode " + std::to_string(row.mode) + " (octal " +
+                                 QString::number(row.mode, 8).toStdString() + "), owner " +
+                                 std::to_string(row.owner);
+        try {
+            const TPrintSpoolFolder spool(shared.Path());
+            EXPECT_TRUE(row.used) << what << ": used";
+            EXPECT_EQ(QFileInfo(spool.Path()).absolutePath().toStdString(), shared.Path()) << what;
+        } catch (const Exception& error) {
+            EXPECT_FALSE(row.used) << what << ": " << error.Message();
+            EXPECT_NE(error.Message().find(
+                          shared.Path() +
+                          " lets another user replace the job's folder (it is open to others and not "
+                          "sticky, or another user's)"),
+                      std::string::npos)
+                << what << ": " << error.Message();
+        }
+    }
+}
+
+// Once checked, the job's folder is used through its descriptor: a folder put
+// in its place afterwards (here right after the checks, as another user with
+// write access to the parent could) gets nothing, and the page read back for
+// the printer is the one written. Before, the page was created and read back
+// by path, in whatever folder then stood there.
+TEST(PrintSpoolFolderTest, AFolderSwappedInAfterTheChecksCannotRedirectThePage) {
+    const TMemoryFolder runtime;
+    ASSERT_FALSE(runtime.Path().empty());
+    const test::TEnvironmentVariable variable("XDG_RUNTIME_DIR", runtime.Path());
+    const QByteArray page = "%PDF-1.4\n% the person's page\n%%EOF\n";
+    const QByteArray planted = "%PDF-1.4\n% another user's page\n%%EOF\n";
+    std::string moved;
+    {
+        const TPrintSpoolFolder spool(runtime.Path());
+        const std::string path = spool.Path().toStdString();
+        moved = path + "-moved";
+        // The hook point: the checks are done, nothing is written yet.
+        ASSERT_EQ(rename(path.c_str(), moved.c_str()), 0);
+        ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+        QFile plant(spool.Path() + "/wallet.pdf");
+        ASSERT_TRUE(plant.open(QIODevice::WriteOnly) && plant.write(planted) == planted.size());
+        plant.close();
+
+        TPdfFile file(spool.Fd(), "wallet.pdf");
+        ASSERT_EQ(file.write(page), page.size());
+        ASSERT_EQ(file.Commit(), page.size());
+        const int fd = openat(spool.Fd(), "wallet.pdf", O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        QFile readBack;
+        ASSERT_TRUE(readBack.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+        EXPECT_EQ(readBack.readAll(), page);
+        EXPECT_EQ(Contents(spool.Path() + "/wallet.pdf"), planted);
+    }
+    EXPECT_TRUE(QDir(QString::fromStdString(moved)).isEmpty()) << "the job's folder was not emptied";
+    EXPECT_EQ(Contents(QString::fromStdString(moved).chopped(6) + "/wallet.pdf"), planted)
+        << "the other user's folder was touched";
 }
 
 } // namespace

@@ -144,7 +144,8 @@ TEST(PrintToPdfFileTest, AJobThatCannotStartSaysWhy) {
         {"", "The print job could not be started: no printer is available. Choose \"Print to File (PDF)\" in "
              "Printer setup to write the wallet to a PDF file."},
         {missing, "The print job could not be started: the file \"" + missing.toStdString() +
-                      "\" cannot be written (No such file or directory)."},
+                      "\" cannot be written (No such file or directory). Its folder does not exist (was a "
+                      "medium removed?): choose an existing folder in Printer setup, then print again."},
     };
     for (const auto& [file, message] : rows) {
         QPrinter chosen(QPrinter::HighResolution);

@@ -191,10 +191,12 @@ QString PdfInfo(const QString& pdf) {
 // with O_CREAT, folders made, and the new names of renames and links. A call
 // that failed created nothing; one whose end the trace did not record counts.
 QStringList CreatedDuring(const QString& trace, const QString& step) {
+    // strace -y writes a folder descriptor's path in <>; a name relative to it is joined to that path.
     static const QRegularExpression creating(
-        R"re(^\d+ +(?:(?:open|openat|openat2)\((?:[^"]*, )?"([^"]+)", [^)]*O_CREAT|creat\("([^"]+)"|)re"
-        R"re(mkdir(?:at)?\((?:[^"]*, )?"([^"]+)"|(?:rename|renameat|renameat2|link|linkat|symlink|symlinkat)\()re"
-        R"re(.*"[^"]*", (?:[^"]*, )?"([^"]+)"))re");
+        R"re(^\d+ +(?:(?:open|openat|openat2)\((?:(?:\d+<([^>]*)>|[^"]*), )?"([^"]+)", [^)]*O_CREAT|)re"
+        R"re(creat\("([^"]+)"|mkdir(?:at)?\((?:(?:\d+<([^>]*)>|[^"]*), )?"([^"]+)"|)re"
+        R"re((?:rename|renameat|renameat2|link|linkat|symlink|symlinkat)\()re"
+        R"re(.*"[^"]*", (?:(?:\d+<([^>]*)>|[^"]*), )?"([^"]+)"))re");
     QStringList created;
     bool inside = false;
     for (const QString& line : trace.split('\n')) {
@@ -203,9 +205,13 @@ QStringList CreatedDuring(const QString& trace, const QString& step) {
         const QRegularExpressionMatch match = creating.match(line);
         if (!inside || !match.hasMatch() || line.contains(QRegularExpression("\\) += -1 ")))
             continue;
-        for (int group = 1; group <= 4; ++group)
-            if (!match.captured(group).isEmpty())
-                created << match.captured(group);
+        for (int group : {1, 3, 4, 6}) {
+            const QString name = match.captured(group + (group == 3 ? 0 : 1));
+            if (group != 3 && !name.isEmpty() && !name.startsWith('/') && !match.captured(group).isEmpty())
+                created << match.captured(group) + "/" + name;
+            else if (!name.isEmpty())
+                created << name;
+        }
     }
     return created;
 }
@@ -394,8 +400,11 @@ TEST_F(PrintToPrinterTest, AFullSpoolFolderRefusesTheJobAndNothingReachesTheQueu
     EXPECT_EQ(
         Reported(report, "error"),
         "The wallet was not printed: its page could not be written to the private print folder in memory "
-        "(File too large), and nothing was sent to the printer \"QuillnestA4\". Free some memory, or "
-        "choose \"Print to File (PDF)\" in Printer setup, then print again.")
+        "(File too large), and nothing was sent to the printer \"QuillnestA4\". The folder in memory is "
+        "full, "
+        "perhaps filled by another program or user: choose \"Print to File (PDF)\" in Printer setup, or "
+        "print "
+        "again once there is room.")
         << report;
     EXPECT_EQ(Reported(report, "runtime-left"), "0") << report;
     EXPECT_TRUE(AllJobs().isEmpty()) << AllJobs().join(' ').toStdString();
@@ -423,7 +432,7 @@ TEST_F(PrintToPrinterTest, WithoutARuntimeFolderTheJobPrintsAndNothingReachesThe
                  {{"XDG_RUNTIME_DIR", std::nullopt},
                   {"TMPDIR", disk.filePath("tmp").toStdString()},
                   {"ASAN_OPTIONS", sanitizer}},
-                 {"strace", "-f", "-qq", "-o", trace.toStdString(), "-e",
+                 {"strace", "-f", "-qq", "-y", "-o", trace.toStdString(), "-e",
                   "trace=open,openat,openat2,creat,mkdir,mkdirat,rename,renameat,renameat2,link,linkat,"
                   "symlink,symlinkat"});
     QFile traced(trace);
@@ -437,7 +446,7 @@ TEST_F(PrintToPrinterTest, WithoutARuntimeFolderTheJobPrintsAndNothingReachesThe
     for (const QString& path : program)
         EXPECT_TRUE(path.contains(QRegularExpression("^/dev/shm/quillnest-print-\\w{6}(/|$)")))
             << path.toStdString();
-    EXPECT_FALSE(program.filter(QRegularExpression("/\\.wallet\\.pdf\\.\\w{6}$")).isEmpty())
+    EXPECT_FALSE(program.filter(QRegularExpression("/\\.quillnest-\\w{8}$")).isEmpty())
         << program.join('\n').toStdString();
 
     EXPECT_EQ(Reported(report, "error"), "(missing)") << report;

@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <climits>
+#include <fcntl.h>
+#include <memory>
+#include <ostream>
+#include <poll.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "ExampleWallets.h"
+#include "app/MainForm.h"
+#include "app/PrintJob.h"
+#include "platform/Exceptions.h"
+#include "tests/app/WindowControls.h"
+#include "tests/support/fuse/Mounts.h"
+
+// Failing checks on Qt strings print them as text.
+static void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace qn {
+namespace {
+
+QByteArray Contents(const QString& file) {
+    QFile opened(file);
+    return opened.open(QIODevice::ReadOnly) ? opened.readAll() : QByteArray("(none)");
+}
+
+// Draws a page with the words on a job for the PDF file and finishes it.
+TPrintResult PrintPage(const QString& file, const QString& words) {
+    QPrinter chosen(QPrinter::HighResolution);
+    chosen.setOutputFormat(QPrinter::PdfFormat);
+    chosen.setOutputFileName(file);
+    TPrintJob job(chosen, "Paper wallet");
+    QPainter painter(&job.Device());
+    painter.drawText(200, 200, words);
+    EXPECT_TRUE(painter.end());
+    return job.Finish();
+}
+
+// On media that fail the folder's sync or keep no permissions the new page
+// stays, complete, in place of the earlier one, and the result says what the
+// person must know. Before, a failed folder sync removed the new file after
+// the earlier one was gone, and a medium showing the file as readable by all
+// was not mentioned (or, refusing chmod, took no page at all).
+TEST(PrintToFileTest, OnMediaThatFailASyncOrKeepNoPermissionsTheNewPageStaysAndTheResultWarns) {
+    const std::string notPrivate = "The medium does not keep the file private (its mode is 0644, not 0600): "
+                                   "anyone who can read that medium can read the keys.";
+    const std::pair<const char*, std::string> rows[] = {
+        {"--fail-folder-sync",
+         "The file was written, but its folder could not be synced (Input/output error): "
+         "check the file, and eject the medium safely before you remove it."},
+        {"--no-folder-sync", ""}, // a sync the file system does not offer is no fault
+        {"--ignore-chmod", notPrivate},
+        {"--refuse-chmod", notPrivate},
+    };
+    for (const auto& [option, warning] : rows) {
+        const test::TFaultyMount medium({option});
+        ASSERT_FALSE(medium.Path().empty()) << medium.Error();
+        const QString file = QString::fromStdString(medium.Path()) + "/wallet.pdf";
+        QFile earlier(file);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly) && earlier.write("%PDF-1.4\n%%EOF\n") > 0) << option;
+        earlier.close();
+        try {
+            const TPrintResult result = PrintPage(file, "new page");
+            EXPECT_EQ(result.warning.toStdString(), warning) << option;
+            EXPECT_EQ(result.bytes, QFileInfo(file).size()) << option;
+        } catch (const Exception& error) {
+            ADD_FAILURE() << option << ": " << error.Message();
+        }
+        const QByteArray written = Contents(file);
+        EXPECT_TRUE(written.startsWith("%PDF-") && written.trimmed().endsWith("%%EOF") &&
+                    written.size() > QByteArray("%PDF-1.4\n%%EOF\n").size())
+            << option << ": " << written.left(40).toStdString();
+        EXPECT_EQ(QDir(QFileInfo(file).absolutePath())
+                      .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                  QStringList{"wallet.pdf"})
+            << option;
+    }
+}
+
+// The window over the example wallets, printing to a PDF file; errors are
+// collected instead of shown.
+class PrintToFileWindowTest : public testing::Test {
+  protected:
+    std::unique_ptr<TMainForm> MakeForm(const QString& file) {
+        auto form =
+            std::make_unique<TMainForm>([](int coin) { return test::ExampleWallets[coin]; },
+                                        [this](const QString& message) { errors.push_back(message); });
+        form->Printer().setOutputFormat(QPrinter::PdfFormat);
+        form->Printer().setOutputFileName(file);
+        return form;
+    }
+    // Clicks "Print paper wallet"; a question that opens is answered with
+    // answer, and its text kept in asked.
+    void Print(TMainForm& form, QMessageBox::StandardButton answer) {
+        asked.clear();
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [this, poll, answer] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            asked = box->text();
+            QTest::mouseClick(box->button(answer), Qt::LeftButton);
+        });
+        poll->start(10);
+        QTest::mouseClick(test::Control<QPushButton>(form, "PrintBtn"), Qt::LeftButton);
+        if (asked.isEmpty()) {
+            poll->stop();
+            poll->deleteLater();
+        }
+    }
+    static QString Status(TMainForm& form) { return form.statusBar()->currentMessage(); }
+
+    std::vector<QString> errors;
+    QString asked;
+    QTemporaryDir folder;
+};
+
+// A dangling link and a FIFO at the chosen name are refused at once with the
+// cause and what to do, nothing is asked, the name is left as it was, and the
+// window goes on (the click returns: nothing waits on the FIFO). Before, both
+// were replaced by a regular file, the link without a question.
+TEST_F(PrintToFileWindowTest, ADanglingLinkOrAFifoIsRefusedAndLeftAsItWas) {
+    const QString dangling = folder.filePath("dangling.pdf");
+    const QString fifo = folder.filePath("fifo.pdf");
+    ASSERT_EQ(
+        symlink(folder.filePath("gone.pdf").toLocal8Bit().constData(), dangling.toLocal8Bit().constData()),
+        0);
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const std::pair<QString, QString> rows[] = {
+        {dangling,
+         "Nothing was printed: \"" + dangling + "\" cannot take the page (the link \"" + dangling +
+             "\" points to nothing). Choose the file itself, or another name, in Printer setup, then "
+             "print again."},
+        {fifo,
+         "Nothing was printed: \"" + fifo + "\" cannot take the page (\"" + fifo +
+             "\" is a FIFO, not a file). Choose a file name in Printer setup, then print again; nothing was "
+             "written there."},
+    };
+    for (const auto& [file, message] : rows) {
+        errors.clear();
+        auto form = MakeForm(file);
+        Print(*form, QMessageBox::Yes);
+        EXPECT_EQ(asked, "") << file.toStdString();
+        EXPECT_EQ(errors, std::vector<QString>{message})
+            << (errors.empty() ? "" : errors.front().toStdString());
+        struct stat status {};
+        ASSERT_EQ(lstat(file.toLocal8Bit().constData(), &status), 0) << file.toStdString();
+        EXPECT_TRUE(file == dangling ? S_ISLNK(status.st_mode) : S_ISFIFO(status.st_mode))
+            << file.toStdString();
+    }
+    EXPECT_EQ(
+        QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System),
+        (QStringList{"dangling.pdf", "fifo.pdf"}));
+}
+
+// Printing to a link to an existing file asks about the file it points to,
+// naming both: No keeps that file, Yes writes the page into it on its own
+// medium and leaves the link a link; the status bar names the file.
+TEST_F(PrintToFileWindowTest, TheQuestionNamesTheFileALinkPointsToAndThePageGoesThere) {
+    const test::TTmpfsMount stick;
+    ASSERT_FALSE(stick.Path().empty()) << stick.Error();
+    const QString file = QString::fromStdString(stick.Path()) + "/wallet.pdf";
+    const QString link = folder.filePath("wallet.pdf");
+    QFile earlier(file);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly) && earlier.write("%PDF-1.4\n%%EOF\n") > 0);
+    earlier.close();
+    ASSERT_EQ(symlink(file.toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
+    auto form = MakeForm(link);
+    const QString question =
+        "\"" + link + "\" is a link to the file \"" + file +
+        "\", which already exists.\nDo you want to replace that file with this wallet's page?";
+
+    Print(*form, QMessageBox::No);
+    EXPECT_EQ(asked, question);
+    EXPECT_EQ(Contents(file), "%PDF-1.4\n%%EOF\n");
+    EXPECT_EQ(Status(*form), "Nothing was printed: " + file + " was kept.");
+
+    Print(*form, QMessageBox::Yes);
+    EXPECT_EQ(asked, question);
+    EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+    EXPECT_TRUE(Contents(file).startsWith("%PDF-") && Contents(file).size() > 1000) << Contents(file).size();
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), file);
+    EXPECT_EQ(Status(*form),
+              QString("The wallet page was written to %1 (%2 bytes).").arg(file).arg(QFileInfo(file).size()));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+              QStringList{"wallet.pdf"});
+}
+
+// What the result warns of is said in a message as well as in the status
+// bar, which is too narrow to be read whole: here a page written to a medium
+// that shows every file as readable by all.
+TEST_F(PrintToFileWindowTest, AWarningOfTheResultIsShownInAMessage) {
+    const test::TFaultyMount medium({"--ignore-chmod"});
+    ASSERT_FALSE(medium.Path().empty()) << medium.Error();
+    const QString file = QString::fromStdString(medium.Path()) + "/wallet.pdf";
+    auto form = MakeForm(file);
+    Print(*form, QMessageBox::Yes);
+    const QString warning = "The medium does not keep the file private (its mode is 0644, not 0600): anyone "
+                            "who can read that medium can read the keys.";
+    EXPECT_EQ(errors, std::vector<QString>{"The wallet page was written to " + file + ". " + warning});
+    EXPECT_EQ(Status(*form), QString("The wallet page was written to %1 (%2 bytes). %3")
+                                 .arg(file)
+                                 .arg(QFileInfo(file).size())
+                                 .arg(warning));
+}
+
+// Printer setup only chooses the file: on OK it asks nothing about an
+// existing file and opens nothing (a FIFO opened for writing would block the
+// window); the question comes when the page is printed. Before, Qt's dialog
+// asked to overwrite, and opened the chosen name for appending. The FIFO's
+// reader, open beforehand, sees a hang-up only if a writer came and went.
+TEST_F(PrintToFileWindowTest, PrinterSetupNeitherAsksNorOpensTheChosenFile) {
+    const QString existing = folder.filePath("existing.pdf");
+    const QString fifo = folder.filePath("fifo.pdf");
+    QFile earlier(existing);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly) && earlier.write("%PDF-1.4\n%%EOF\n") > 0);
+    earlier.close();
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const int reader = open(fifo.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    for (const QString& file : {existing, fifo}) {
+        auto form = MakeForm(folder.filePath("before.pdf"));
+        QStringList boxes;
+        bool chosen = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                boxes << box->text();
+                QTimer::singleShot(0, box, [box] { box->button(QMessageBox::Yes)->click(); });
+            } else if (auto* dialog = qobject_cast<QPrintDialog*>(modal); dialog != nullptr && !chosen) {
+                chosen = true;
+                auto* printers = dialog->findChild<QComboBox*>("printers");
+                printers->setCurrentIndex(printers->findText("Print to File (PDF)"));
+                dialog->findChild<QLineEdit*>("filename")->setText(file);
+                QTimer::singleShot(0, dialog, [dialog] {
+                    QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                                      Qt::LeftButton);
+                });
+            }
+        });
+        poll.start(10);
+        QTest::mouseClick(test::Control<QPushButton>(*form, "PrinterSetupBtn"), Qt::LeftButton);
+        EXPECT_TRUE(boxes.isEmpty()) << file.toStdString() << " asked: " << boxes.join(" | ").toStdString();
+        EXPECT_EQ(form->Printer().outputFileName(), file);
+    }
+    pollfd hangUp{reader, POLLIN, 0};
+    EXPECT_EQ(::poll(&hangUp, 1, 0), 0) << "the FIFO was opened for writing";
+    close(reader);
+    EXPECT_EQ(Contents(existing), "%PDF-1.4\n%%EOF\n");
+    EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+}
+
+} // namespace
+} // namespace qn

@@ -1,0 +1,216 @@
+// A file system for the tests that fails the way real media do: it passes
+// every operation through to a backing folder, except those its options
+// break.
+//
+//   faulty_file_system BACKING MOUNTPOINT [--fail-folder-sync] [--no-folder-sync] [--ignore-chmod]
+//                      [--refuse-chmod]
+//
+// --fail-folder-sync  a sync of a folder answers EIO (as a network or FUSE
+//                     file system that lost its server, or a failing medium)
+// --no-folder-sync    a sync of a folder answers EOPNOTSUPP (a file system
+//                     that offers none)
+// --ignore-chmod      chmod succeeds and changes nothing; every file shows
+//                     mode 0644 and every folder 0755, as a FAT-formatted
+//                     medium mounted with umask 022 does
+// --refuse-chmod      as --ignore-chmod, but chmod answers EPERM, as such a
+//                     medium does for a mode it cannot hold
+//
+// It runs in the foreground, single-threaded, until it is unmounted.
+#define FUSE_USE_VERSION 31
+
+#include <fuse.h>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+int Backing = -1; // the backing folder
+bool FailFolderSync = false;
+bool NoFolderSync = false;
+bool IgnoreChmod = false;
+bool RefuseChmod = false;
+
+// A path of the file system as a path relative to the backing folder.
+std::string Relative(const char* path) {
+    return path[1] == '\0' ? std::string(".") : std::string(path + 1);
+}
+
+int Result(int result) {
+    return result < 0 ? -errno : result;
+}
+
+int GetAttr(const char* path, struct stat* status, fuse_file_info* file) {
+    const int result = file != nullptr
+                           ? fstat(int(file->fh), status)
+                           : fstatat(Backing, Relative(path).c_str(), status, AT_SYMLINK_NOFOLLOW);
+    if (result != 0)
+        return -errno;
+    if (IgnoreChmod || RefuseChmod) {
+        const mode_t shown = S_ISDIR(status->st_mode) ? 0755 : S_ISREG(status->st_mode) ? 0644 : 0777;
+        status->st_mode = (status->st_mode & S_IFMT) | shown;
+    }
+    return 0;
+}
+
+int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info*,
+            fuse_readdir_flags) {
+    const int fd = openat(Backing, Relative(path).c_str(), O_RDONLY | O_DIRECTORY);
+    DIR* folder = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (folder == nullptr)
+        return -errno;
+    while (const dirent* entry = readdir(folder))
+        fill(buffer, entry->d_name, nullptr, 0, fuse_fill_dir_flags(0));
+    closedir(folder);
+    return 0;
+}
+
+int MakeDir(const char* path, mode_t mode) {
+    return Result(mkdirat(Backing, Relative(path).c_str(), mode));
+}
+
+int RemoveDir(const char* path) {
+    return Result(unlinkat(Backing, Relative(path).c_str(), AT_REMOVEDIR));
+}
+
+int Unlink(const char* path) {
+    return Result(unlinkat(Backing, Relative(path).c_str(), 0));
+}
+
+int Rename(const char* from, const char* to, unsigned int flags) {
+    if (flags != 0)
+        return -EINVAL;
+    return Result(renameat(Backing, Relative(from).c_str(), Backing, Relative(to).c_str()));
+}
+
+int Symlink(const char* target, const char* path) {
+    return Result(symlinkat(target, Backing, Relative(path).c_str()));
+}
+
+int ReadLink(const char* path, char* buffer, size_t size) {
+    const ssize_t length = readlinkat(Backing, Relative(path).c_str(), buffer, size - 1);
+    if (length < 0)
+        return -errno;
+    buffer[length] = '\0';
+    return 0;
+}
+
+int Chmod(const char* path, mode_t mode, fuse_file_info*) {
+    if (RefuseChmod)
+        return -EPERM;
+    if (IgnoreChmod)
+        return 0;
+    return Result(fchmodat(Backing, Relative(path).c_str(), mode, 0));
+}
+
+int Chown(const char*, uid_t, gid_t, fuse_file_info*) {
+    return 0;
+}
+
+int Truncate(const char* path, off_t size, fuse_file_info* file) {
+    if (file != nullptr)
+        return Result(ftruncate(int(file->fh), size));
+    const int fd = openat(Backing, Relative(path).c_str(), O_WRONLY);
+    if (fd < 0)
+        return -errno;
+    const int result = Result(ftruncate(fd, size));
+    close(fd);
+    return result;
+}
+
+int Utimens(const char* path, const timespec times[2], fuse_file_info*) {
+    return Result(utimensat(Backing, Relative(path).c_str(), times, AT_SYMLINK_NOFOLLOW));
+}
+
+int Create(const char* path, mode_t mode, fuse_file_info* file) {
+    const int fd = openat(Backing, Relative(path).c_str(), file->flags & ~O_NOFOLLOW, mode);
+    if (fd < 0)
+        return -errno;
+    file->fh = uint64_t(fd);
+    return 0;
+}
+
+int Open(const char* path, fuse_file_info* file) {
+    const int fd = openat(Backing, Relative(path).c_str(), file->flags & ~O_NOFOLLOW);
+    if (fd < 0)
+        return -errno;
+    file->fh = uint64_t(fd);
+    return 0;
+}
+
+int Read(const char*, char* buffer, size_t size, off_t offset, fuse_file_info* file) {
+    return int(Result(int(pread(int(file->fh), buffer, size, offset))));
+}
+
+int Write(const char*, const char* buffer, size_t size, off_t offset, fuse_file_info* file) {
+    return int(Result(int(pwrite(int(file->fh), buffer, size, offset))));
+}
+
+int Release(const char*, fuse_file_info* file) {
+    close(int(file->fh));
+    return 0;
+}
+
+int Fsync(const char*, int, fuse_file_info* file) {
+    return Result(fsync(int(file->fh)));
+}
+
+int FsyncDir(const char*, int, fuse_file_info*) {
+    return FailFolderSync ? -EIO : NoFolderSync ? -EOPNOTSUPP : 0;
+}
+
+int StatFs(const char*, struct statvfs* status) {
+    return Result(fstatvfs(Backing, status));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3)
+        return 2;
+    Backing = open(argv[1], O_RDONLY | O_DIRECTORY);
+    if (Backing < 0)
+        return 2;
+    for (int i = 3; i < argc; ++i) {
+        FailFolderSync |= std::strcmp(argv[i], "--fail-folder-sync") == 0;
+        NoFolderSync |= std::strcmp(argv[i], "--no-folder-sync") == 0;
+        IgnoreChmod |= std::strcmp(argv[i], "--ignore-chmod") == 0;
+        RefuseChmod |= std::strcmp(argv[i], "--refuse-chmod") == 0;
+    }
+    fuse_operations operations{};
+    operations.getattr = GetAttr;
+    operations.readdir = ReadDir;
+    operations.mkdir = MakeDir;
+    operations.rmdir = RemoveDir;
+    operations.unlink = Unlink;
+    operations.rename = Rename;
+    operations.symlink = Symlink;
+    operations.readlink = ReadLink;
+    operations.chmod = Chmod;
+    operations.chown = Chown;
+    operations.truncate = Truncate;
+    operations.utimens = Utimens;
+    operations.create = Create;
+    operations.open = Open;
+    operations.read = Read;
+    operations.write = Write;
+    operations.release = Release;
+    operations.fsync = Fsync;
+    operations.fsyncdir = FsyncDir;
+    operations.statfs = StatFs;
+    // Attributes are not cached, so every stat sees what the file system says.
+    std::vector<char*> arguments = {argv[0],
+                                    argv[2],
+                                    const_cast<char*>("-f"),
+                                    const_cast<char*>("-s"),
+                                    const_cast<char*>("-o"),
+                                    const_cast<char*>("attr_timeout=0,entry_timeout=0,allow_other")};
+    return fuse_main(int(arguments.size()), arguments.data(), &operations, nullptr);
+}
