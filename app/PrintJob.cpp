@@ -59,7 +59,8 @@ std::vector<TJobOption> JobOptions(const QPrinter& chosen) {
 
 } // namespace
 
-TPrintJob::TPrintJob(const QPrinter& chosen, const QString& title) : FTitle(title) {
+TPrintJob::TPrintJob(const QPrinter& chosen, const QString& title)
+    : FTitle(title), FJobTitle(title.toStdString()) {
     if (chosen.outputFormat() == QPrinter::NativeFormat) {
         FPrinter.emplace(chosen.printerName().toStdString());
         FOptions = JobOptions(chosen);
@@ -107,6 +108,25 @@ void TPrintJob::Abort() {
 }
 
 TPrintResult TPrintJob::Finish() {
+    const qint64 bytes = ConfirmPage();
+    if (FPrinter) {
+        THandOverControl control;
+        return HandToPrinter(control);
+    }
+    TPrintResult result;
+    result.toFile = true;
+    result.destination = FTarget;
+    result.bytes = bytes;
+    return result;
+}
+
+QString TPrintJob::PrinterName() const {
+    return FPrinter ? QString::fromStdString(FPrinter->Name()) : QString();
+}
+
+// A printer job keeps only its folder with the page once the page is
+// confirmed: the writer and the file are Qt's objects of this thread.
+qint64 TPrintJob::ConfirmPage() {
     if (!FFile)
         throw Exception("The print job has already ended.");
     qint64 bytes = 0;
@@ -125,40 +145,49 @@ TPrintResult TPrintJob::Finish() {
                         "), and no partial file was left. Free space on the medium or choose another file in "
                         "Printer setup, then print again.");
     }
-    if (FPrinter)
-        return HandToPrinter();
-    TPrintResult result;
-    result.toFile = true;
-    result.destination = FTarget;
-    result.bytes = bytes;
-    return result;
+    if (FPrinter) {
+        FWriter.reset();
+        FFile.reset();
+    }
+    return bytes;
+}
+
+int TPrintJob::OpenWrittenPage() const {
+    return open(QFile::encodeName(FTarget).constData(), O_RDONLY | O_CLOEXEC);
 }
 
 // Reads the checked page back from the job's folder into the print system;
 // the folder and its copy are deleted as soon as the job is handed over or
 // has failed.
-TPrintResult TPrintJob::HandToPrinter() {
+TPrintResult TPrintJob::HandToPrinter(THandOverControl& control) {
+    if (!FSpool)
+        throw Exception("The print job has already ended.");
     TPrintResult result;
     result.destination = QString::fromStdString(FPrinter->Name());
-    const int fd = open(QFile::encodeName(FTarget).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenWrittenPage();
     try {
         if (fd < 0)
             throw Exception(std::string("the page could not be read back from the print folder: ") +
                             std::strerror(errno));
-        const auto [jobId, sent] = FPrinter->PrintPdf(FTitle.toStdString(), fd, FOptions);
+        const auto [jobId, sent] = FPrinter->PrintPdf(FJobTitle, fd, FOptions, control);
         result.jobId = jobId;
         result.bytes = sent;
+    } catch (const EPrinterGone&) {
+        if (fd >= 0)
+            close(fd);
+        FSpool.reset();
+        throw;
     } catch (const Exception& error) {
         if (fd >= 0)
             close(fd);
-        Abort();
+        FSpool.reset();
         std::string reason = error.Message();
         if (reason.empty() || reason.back() != '.')
             reason += '.';
         throw Exception("The wallet was not printed on the printer \"" + FPrinter->Name() + "\": " + reason);
     }
     close(fd);
-    Abort(); // the job is the print system's now: the program's copy goes
+    FSpool.reset(); // the job is the print system's now: the program's copy goes
     return result;
 }
 

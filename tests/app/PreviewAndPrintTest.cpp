@@ -159,8 +159,12 @@ class PreviewAndPrintTest : public testing::Test {
         Print(form);
         return file;
     }
+    // Prints, and waits until a page sent to a printer is handed over (the
+    // print button comes back).
     static void Print(TMainForm& form) {
-        QTest::mouseClick(Control<QPushButton>(form, "PrintBtn"), Qt::LeftButton);
+        auto* print = Control<QPushButton>(form, "PrintBtn");
+        QTest::mouseClick(print, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([print] { return print->isEnabled(); }, 60000));
     }
     static void PrinterSetup(TMainForm& form) {
         QTest::mouseClick(Control<QPushButton>(form, "PrinterSetupBtn"), Qt::LeftButton);
@@ -479,7 +483,9 @@ TEST_F(PreviewAndPrintTest, ALetterQueueGetsALetterJob) {
         << server->Log();
     const QString info = RunForOutput("pdfinfo", {server->LastJobDocument()});
     EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+612 x 792 pts"))) << info.toStdString();
-    EXPECT_TRUE(StatusMessage(*form).startsWith("The wallet page was sent to the printer QuillnestLetter"))
+    EXPECT_TRUE(StatusMessage(*form).startsWith("The wallet page of " +
+                                                QString::fromStdString(test::ExampleWallets[0].address) +
+                                                " was sent to the printer QuillnestLetter"))
         << StatusMessage(*form).toStdString();
 }
 
@@ -490,8 +496,9 @@ TEST_F(PreviewAndPrintTest, PrintingOverAnExistingFileAsksFirst) {
     auto form = MakeForm();
     const QString file = PrintToPdf(*form);
     ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
-    EXPECT_EQ(StatusMessage(*form),
-              QString("The wallet page was written to %1 (%2 bytes).").arg(file).arg(QFileInfo(file).size()));
+    EXPECT_EQ(StatusMessage(*form), QString("The wallet page of %1 was written to %2 (%3 bytes).")
+                                        .arg(QString::fromStdString(test::ExampleWallets[0].address), file)
+                                        .arg(QFileInfo(file).size()));
     auto contents = [&file] {
         QFile pdf(file);
         return pdf.open(QIODevice::ReadOnly) ? pdf.readAll() : QByteArray();
@@ -518,8 +525,9 @@ TEST_F(PreviewAndPrintTest, PrintingOverAnExistingFileAsksFirst) {
     EXPECT_FALSE(asked.isEmpty());
     ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
     ExpectPrintedWallet(file, test::ExampleWallets[1], "595 x 842");
-    EXPECT_EQ(StatusMessage(*form),
-              QString("The wallet page was written to %1 (%2 bytes).").arg(file).arg(QFileInfo(file).size()));
+    EXPECT_EQ(StatusMessage(*form), QString("The wallet page of %1 was written to %2 (%3 bytes).")
+                                        .arg(QString::fromStdString(test::ExampleWallets[1].address), file)
+                                        .arg(QFileInfo(file).size()));
 }
 
 // Printer setup chooses and never prints: its accept button says "OK", no
