@@ -88,16 +88,14 @@ class TServerLink {
     TServerLink(const TServer& server, THandOverControl& control, bool cancellable)
         : FServer(server), FControl(control), FCancellable(cancellable) {
         int* cancel = cancellable ? reinterpret_cast<int*>(&control.cancelled) : nullptr;
-        errno = 0;
         FHttp = httpConnect2(server.host.c_str(), server.port, nullptr, AF_UNSPEC,
                              http_encryption_t(server.encryption), 1, int(control.silence.count()), cancel);
-        if (FHttp == nullptr) {
-            if (Cancelled())
-                throw Exception("printing was cancelled");
-            const int error = errno;
-            throw Exception("the print server " + Where(server) + " cannot be reached" +
-                            (error != 0 ? std::string(" (") + std::strerror(error) + ")" : std::string()));
-        }
+        // libcups keeps no trustworthy reason (a refused connection reads
+        // "Host is down"): the server is named, and the person told what to
+        // check.
+        if (FHttp == nullptr)
+            throw Exception(Cancelled() ? "printing was cancelled"
+                                        : "the print server " + Where(server) + " cannot be reached");
         httpSetTimeout(FHttp, PollSeconds, KeepWaiting, this);
     }
     ~TServerLink() { httpClose(FHttp); }
@@ -297,6 +295,8 @@ class THandOver {
             if (!FLink.Stopped() && httpError(FLink.Http()) == 0 && status != HTTP_STATUS_ERROR &&
                 status != HTTP_STATUS_OK && status != HTTP_STATUS_CONTINUE)
                 return {TSent::Failed, "the print server refused the page: " + LastCupsError()};
+            if (FLink.Stopped() || FLink.Cancelled())
+                return {TSent::Unknown, FLink.Failure({})};
             return {TSent::Unknown, FLink.Failure("the connection to the print server broke") +
                                         " before the server confirmed that it has the whole page"};
         }
