@@ -19,6 +19,7 @@
 
 #include "ExampleWallets.h"
 #include "app/MainForm.h"
+#include "tests/app/ServerJobs.h"
 #include "tests/app/WindowControls.h"
 #include "tests/support/cups/BreakingProxy.h"
 #include "tests/support/cups/PrintServer.h"
@@ -43,30 +44,6 @@ constexpr const char* Queue = "QuillnestA4";
 // Past the requests before the page (a few hundred bytes each) and well
 // inside the page (over 30 KB): where a fault lands in the page.
 constexpr std::size_t InsideThePage = 6000;
-
-// The integer attributes of a job, asked of the server directly on its own
-// socket: job-state (3 pending, 4 held, 5 processing, 7 cancelled, 9
-// completed) and number-of-documents; empty when the server does not answer.
-std::map<std::string, int> JobState(const test::TPrintServer& server, int job) {
-    std::map<std::string, int> attributes;
-    http_t* http = httpConnect2(server.Socket().toUtf8().constData(), 0, nullptr, AF_UNSPEC,
-                                HTTP_ENCRYPTION_IF_REQUESTED, 1, 10000, nullptr);
-    if (http == nullptr)
-        return attributes;
-    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr,
-                 ("ipp://localhost/jobs/" + std::to_string(job)).c_str());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    if (ipp_t* response = cupsDoRequest(http, request, "/jobs/")) {
-        for (ipp_attribute_t* a = ippFirstAttribute(response); a != nullptr; a = ippNextAttribute(response))
-            if (ippGetName(a) != nullptr &&
-                (ippGetValueTag(a) == IPP_TAG_INTEGER || ippGetValueTag(a) == IPP_TAG_ENUM))
-                attributes[ippGetName(a)] = ippGetInteger(a, 0);
-        ippDelete(response);
-    }
-    httpClose(http);
-    return attributes;
-}
 
 class PrinterHandOverTest : public testing::Test {
   protected:
@@ -156,7 +133,7 @@ TEST_F(PrinterHandOverTest, ABrokenConnectionIsReportedAsNotPrintedAndCancelsThe
             jobs.removeAll(old);
         ASSERT_EQ(jobs.size(), 1) << "one job was made: " << server.Log();
         const int job = jobs.front().toInt();
-        const std::map<std::string, int> state = JobState(server, job);
+        const std::map<std::string, int> state = test::JobState(server, job);
         if (row.message.isEmpty()) {
             EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
             EXPECT_EQ(Status(), QString("The wallet page of %1 was sent to the printer %2 as job %3.")
@@ -211,7 +188,7 @@ TEST_F(PrinterHandOverTest, AStalledServerEndsTheJobWithinTheBoundWhileTheWindow
     EXPECT_FALSE(Control<QToolButton>(*form, "CancelPrintBtn")->isVisible());
     const int job = OnlyJob();
     ASSERT_NE(job, 0) << server.Jobs(Queue).join(' ').toStdString();
-    EXPECT_EQ(JobState(server, job)["job-state"], int(IPP_JSTATE_CANCELED));
+    EXPECT_EQ(test::JobState(server, job)["job-state"], int(IPP_JSTATE_CANCELED));
 }
 
 // With the default bound of 30 s, the person's cancel ends the stalled job at
@@ -231,7 +208,7 @@ TEST_F(PrinterHandOverTest, CancellingOrClosingEndsAStalledJobAtOnce) {
     EXPECT_TRUE(errors[0].startsWith(NotPrinted("printing was cancelled, and job ")))
         << errors[0].toStdString();
     int job = OnlyJob();
-    EXPECT_EQ(JobState(server, job)["job-state"], int(IPP_JSTATE_CANCELED));
+    EXPECT_EQ(test::JobState(server, job)["job-state"], int(IPP_JSTATE_CANCELED));
 
     proxy->Arm(TFault::Stall, InsideThePage);
     QTest::mouseClick(PrintButton(), Qt::LeftButton);
@@ -243,7 +220,7 @@ TEST_F(PrinterHandOverTest, CancellingOrClosingEndsAStalledJobAtOnce) {
     QStringList jobs = server.Jobs(Queue);
     jobs.removeAll(QString::number(job));
     ASSERT_EQ(jobs.size(), 1);
-    EXPECT_EQ(JobState(server, jobs.front().toInt())["job-state"], int(IPP_JSTATE_CANCELED));
+    EXPECT_EQ(test::JobState(server, jobs.front().toInt())["job-state"], int(IPP_JSTATE_CANCELED));
     EXPECT_EQ(server.Jobs(Queue, "not-completed"), QStringList());
 }
 

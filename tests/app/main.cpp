@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
             return qn::RunPrintCopyChild();
         if (argc > 1 && std::strcmp(argv[1], qn::PrinterJobChildArgument) == 0)
             return qn::RunPrinterJobChild(QCoreApplication::arguments().mid(2));
+        if (argc > 1 && std::strcmp(argv[1], qn::SavedOptionsChildArgument) == 0)
+            return qn::RunSavedOptionsChild(QCoreApplication::arguments().mid(2));
         return RUN_ALL_TESTS();
     });
 }
