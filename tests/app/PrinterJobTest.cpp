@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -155,9 +156,12 @@ QString Reported(const std::string& report, const QString& what) {
     return match.hasMatch() ? match.captured(1) : QString("(missing)");
 }
 
-// The lines of text that hold word.
-QString Lines(const QString& text, const QString& word) {
-    return text.split('\n').filter(word).join('\n');
+// What pdfinfo says of a PDF file.
+QString PdfInfo(const QString& pdf) {
+    QProcess pdfinfo;
+    pdfinfo.start("pdfinfo", {pdf});
+    EXPECT_TRUE(pdfinfo.waitForFinished(60000)) << pdf.toStdString();
+    return QString::fromUtf8(pdfinfo.readAllStandardOutput());
 }
 
 // The paths a traced child created between the marks of step: files opened
@@ -220,18 +224,19 @@ class PrinterJobTest : public testing::Test {
 };
 
 // The job carries the chosen paper as its media, over the queue's own default
-// either way, and its copies; the print driver's PostScript sets the paper it
-// printed on, in points (Letter 612 x 792, A4 595 x 842).
+// either way, and its copies; the document the server was handed is one page
+// of that paper, titled as the job (pdfinfo, in points: Letter 612 x 792, A4
+// 595 x 842, A4 across 842 x 595).
 TEST_F(PrinterJobTest, AJobReachesItsQueueWithItsIdOnTheChosenPaper) {
     struct Case {
         const char* queue;
         const char* paper;
         const char* orientation;
         const char* copies;
-        const char* points; // the paper's width and height
+        const char* points; // the page's width and height
     };
-    for (const Case& row : {Case{A4Queue, "Letter", "portrait", "1", "612 792"},
-                            Case{LetterQueue, "A4", "landscape", "2", "595 842"}}) {
+    for (const Case& row : {Case{A4Queue, "Letter", "portrait", "1", "612 x 792"},
+                            Case{LetterQueue, "A4", "landscape", "2", "842 x 595"}}) {
         const std::string what = std::string(row.queue) + " " + row.paper + " " + row.orientation;
         const std::string report = RunChild({"job", row.queue, row.paper, row.orientation, row.copies});
         ASSERT_EQ(Reported(report, "format"), QString::number(QPrinter::NativeFormat)) << what << report;
@@ -241,17 +246,18 @@ TEST_F(PrinterJobTest, AJobReachesItsQueueWithItsIdOnTheChosenPaper) {
         EXPECT_GT(job[1].toLongLong(), 1000) << what << ": the page's size in bytes";
         EXPECT_EQ(server.Jobs(row.queue), QStringList{job[0]}) << what << server.Log();
         ASSERT_TRUE(server.WaitForCompletion(row.queue, job[0].toInt())) << what << server.Log();
-        const QString output = server.Output(row.queue);
-        const QRegularExpressionMatch paper =
-            QRegularExpression("%%BeginFeature: \\*PageSize \\S+\n<</PageSize\\[(\\d+ \\d+)\\]")
-                .match(output);
-        EXPECT_EQ(paper.captured(1).toStdString(), row.points)
-            << what << ": " << Lines(output, "PageSize").toStdString();
-        EXPECT_TRUE(output.contains("\n%%Title: (Paper wallet)\n"))
-            << what << ": " << Lines(output, "%%Title").toStdString();
-        // The driver prints each copy as a page of its own.
-        EXPECT_TRUE(output.contains(QString("\n%%Pages: ") + row.copies + "\n"))
-            << what << ": " << Lines(output, "%%Pages").toStdString();
+        const std::map<std::string, std::string> attributes = server.JobAttributes(job[0].toInt());
+        EXPECT_EQ(attributes.count("media") ? attributes.at("media") : "(none)", row.paper) << what;
+        EXPECT_EQ(attributes.count("copies") ? attributes.at("copies") : "(none)", row.copies) << what;
+        const QString document = server.JobDocument(job[0].toInt());
+        ASSERT_FALSE(document.isEmpty()) << what << server.Log();
+        const QString info = PdfInfo(document);
+        for (const QString& line : {QString("Page size: +") + row.points + " pts.*",
+                                    QString("Title: +Paper wallet"), QString("Pages: +1")})
+            EXPECT_TRUE(
+                info.contains(QRegularExpression("^" + line + "$", QRegularExpression::MultilineOption)))
+                << what << ": no line " << line.toStdString() << " in\n"
+                << info.toStdString();
     }
 }
 

@@ -19,7 +19,8 @@ QString Tool(const char* name) {
     return found.isEmpty() ? QString("/usr/sbin/") + name : found;
 }
 
-constexpr const char* PdfDriver = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
+// The description of every queue (see the file): PDF in, nothing out.
+constexpr const char* TestPrinter = QN_TEST_PRINTER_PPD;
 
 template <typename Condition> bool WaitFor(Condition condition) {
     for (int tries = 0; tries < 600; ++tries) {
@@ -45,9 +46,9 @@ TPrintServer::~TPrintServer() {
 void TPrintServer::Start() {
     if (geteuid() != 0)
         GTEST_SKIP() << "the private print server runs its jobs as user lp, which needs root";
-    ASSERT_TRUE(QFile::exists(PdfDriver)) << PdfDriver << " is missing: install printer-driver-cups-pdf";
+    ASSERT_TRUE(QFile::exists(TestPrinter)) << TestPrinter;
     ASSERT_TRUE(FFolder.isValid());
-    for (const char* sub : {"spool/tmp", "cache", "state", "log", "out"})
+    for (const char* sub : {"spool/tmp", "cache", "state", "log"})
         ASSERT_TRUE(QDir(FFolder.path()).mkpath(sub));
     FSocket = FFolder.filePath("cups.sock");
     // Anyone on the private socket may do anything: only this test reaches it.
@@ -55,12 +56,19 @@ void TPrintServer::Start() {
                                 "\nLogLevel warn\nBrowsing No\nPreserveJobFiles Yes\n<Location />\nOrder "
                                 "allow,deny\nAllow all\n</Location>\n"
                                 "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n");
+    // Every path the server writes, the printcap included (its default is
+    // the machine's /run/cups/printcap), lies in the folder.
     const QString root = FFolder.path();
     WriteFile("cups-files.conf", "ServerRoot " + root + "\nRequestRoot " + root + "/spool\nTempDir " + root +
                                      "/spool/tmp\nCacheDir " + root + "/cache\nStateDir " + root +
                                      "/state\nErrorLog " + root + "/log/error_log\nAccessLog " + root +
-                                     "/log/access_log\nPageLog " + root +
-                                     "/log/page_log\nFileDevice Yes\nUser lp\nGroup lp\n");
+                                     "/log/access_log\nPageLog " + root + "/log/page_log\nPrintcap " + root +
+                                     "/printcap\nFileDevice Yes\nUser lp\nGroup lp\n");
+    // What the server and its helpers ask of "the print server" is asked of
+    // this one, not of the machine's.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("CUPS_SERVER", FSocket);
+    FServer.setProcessEnvironment(environment);
     FServer.start(Tool("cupsd"), {"-f", "-c", root + "/cupsd.conf", "-s", root + "/cups-files.conf"});
     ASSERT_TRUE(FServer.waitForStarted()) << "cupsd: " << FServer.errorString().toStdString();
     ASSERT_TRUE(WaitFor([this] { return QFile::exists(FSocket); })) << Log();
@@ -68,11 +76,11 @@ void TPrintServer::Start() {
     FPointed = true;
 }
 
+// The queue prints to /dev/null: the document stays in the spool only.
 void TPrintServer::AddQueue(const QString& name, const QStringList& options) {
-    ASSERT_EQ(Run("lpadmin", QStringList{"-p", name, "-E", "-v", "file://" + FFolder.filePath("out/" + name),
-                                         "-P", PdfDriver} +
-                                 options),
-              0)
+    ASSERT_EQ(
+        Run("lpadmin", QStringList{"-p", name, "-E", "-v", "file:///dev/null", "-P", TestPrinter} + options),
+        0)
         << Log();
 }
 
@@ -94,9 +102,40 @@ bool TPrintServer::WaitForCompletion(const QString& queue, int jobId) const {
     return WaitFor([&] { return Jobs(queue, "completed").contains(QString::number(jobId)); });
 }
 
-QString TPrintServer::Output(const QString& queue) const {
-    QFile file(FFolder.filePath("out/" + queue));
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+std::map<std::string, std::string> TPrintServer::JobAttributes(int jobId) const {
+    std::map<std::string, std::string> attributes;
+    http_t* connection = httpConnect2(FSocket.toLocal8Bit().constData(), 0, nullptr, AF_UNSPEC,
+                                      HTTP_ENCRYPTION_NEVER, 1, 30000, nullptr);
+    if (connection == nullptr) {
+        ADD_FAILURE() << "cannot reach the print server on " << FSocket.toStdString();
+        return attributes;
+    }
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const std::string job = "ipp://localhost/jobs/" + std::to_string(jobId);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, job.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
+    ipp_t* response = cupsDoRequest(connection, request, "/");
+    if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
+        ADD_FAILURE() << "job " << jobId << ": " << cupsLastErrorString() << "\n" << Log();
+    for (ipp_attribute_t* attribute = ippFirstAttribute(response); attribute != nullptr;
+         attribute = ippNextAttribute(response)) {
+        if (ippGetGroupTag(attribute) != IPP_TAG_JOB || ippGetName(attribute) == nullptr)
+            continue;
+        const size_t length = ippAttributeString(attribute, nullptr, 0);
+        std::string value(length, '\0');
+        ippAttributeString(attribute, value.data(), length + 1);
+        attributes[ippGetName(attribute)] = value;
+    }
+    ippDelete(response);
+    httpClose(connection);
+    return attributes;
+}
+
+QString TPrintServer::JobDocument(int jobId) const {
+    // The spool names a job's documents d<job, five digits>-<document, three>.
+    const QString path = FFolder.filePath(QString("spool/d%1-001").arg(jobId, 5, 10, QChar('0')));
+    return QFile::exists(path) ? path : QString();
 }
 
 QString TPrintServer::LastJobDocument() const {

@@ -5,13 +5,20 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <map>
 #include <string>
 
 namespace qn::test {
 
 // A print server of the test's own: cupsd on a socket in a temporary folder,
-// with queues that print through the PDF printer driver (cups-pdf's PPD) into
-// a file of the folder, one per queue; it keeps the documents it was handed.
+// every file it writes (configuration, printcap, spool, logs, cache, state)
+// inside that folder, so the machine's print server, its queues and its
+// /run/cups and /etc/cups stay as they are. Its queues need no printer driver
+// package: each is described by a small PPD of the folder (the papers A4, A5,
+// Letter and Legal, two-sided printing, colour or grey) that takes PDF as it
+// is, and prints to /dev/null; the server keeps every document it is handed
+// in its spool, where the test reads it (JobDocument), with the job's
+// attributes as the server holds them (JobAttributes).
 // While it runs, this process's print system (libcups, and with it Qt's
 // printer list) talks to it and to nothing else; a child process reaches it
 // when its CUPS_SERVER names Socket(). So no job can reach a printer of the
@@ -31,21 +38,28 @@ class TPrintServer {
 
     void Start();
     // Adds an enabled queue; options are further lpadmin arguments, such as
-    // {"-o", "PageSize=Letter"} for the queue's default paper.
+    // {"-o", "PageSize=Letter"} for the queue's default paper (A4 otherwise).
     void AddQueue(const QString& name, const QStringList& options = {});
     void SetDefault(const QString& name);
 
     const QString& Socket() const { return FSocket; }
+    // The server's own folder, where it keeps all its files.
+    QString Folder() const { return FFolder.path(); }
     // The job ids on queue, finished ones included unless which ("completed",
     // "all" and the other states lpstat -W names) says otherwise. A listing
     // that fails fails the test.
     QStringList Jobs(const QString& queue, const char* which = "all") const;
     // Waits until the job is completed, at most a minute.
     bool WaitForCompletion(const QString& queue, int jobId) const;
-    // What the queue's last completed job wrote: the PostScript the driver makes.
-    QString Output(const QString& queue) const;
-    // The document of the job the server received last, as it was handed in;
+    // Every attribute the server holds for the job (Get-Job-Attributes with
+    // "all"), as text: name -> value, the values of a multi-valued attribute
+    // joined by ','. Empty when the server does not know the job (the failure
+    // is added to the test).
+    std::map<std::string, std::string> JobAttributes(int jobId) const;
+    // The path of the job's first document in the spool, as it was handed in;
     // empty when none.
+    QString JobDocument(int jobId) const;
+    // The document of the job the server received last; empty when none.
     QString LastJobDocument() const;
     // What went wrong, for a failing test's message: the last tool's error
     // output and the server's log.
