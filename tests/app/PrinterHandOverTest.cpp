@@ -19,7 +19,6 @@
 
 #include "ExampleWallets.h"
 #include "app/MainForm.h"
-#include "tests/app/ServerJobs.h"
 #include "tests/app/WindowControls.h"
 #include "tests/support/cups/BreakingProxy.h"
 #include "tests/support/cups/PrintServer.h"
@@ -133,13 +132,13 @@ TEST_F(PrinterHandOverTest, ABrokenConnectionIsReportedAsNotPrintedAndCancelsThe
             jobs.removeAll(old);
         ASSERT_EQ(jobs.size(), 1) << "one job was made: " << server.Log();
         const int job = jobs.front().toInt();
-        const std::map<std::string, int> state = test::JobState(server, job);
+        std::map<std::string, std::string> state = server.JobAttributes(job);
         if (row.message.isEmpty()) {
             EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
             EXPECT_EQ(Status(), QString("The wallet page of %1 was sent to the printer %2 as job %3.")
                                     .arg(QString::fromStdString(test::ExampleWallets[0].address), Queue)
                                     .arg(job));
-            EXPECT_EQ(state.count("number-of-documents") ? state.at("number-of-documents") : -1, 1);
+            EXPECT_EQ(state["number-of-documents"], "1");
             EXPECT_TRUE(server.WaitForCompletion(Queue, job)) << server.Log();
             continue;
         }
@@ -149,7 +148,7 @@ TEST_F(PrinterHandOverTest, ABrokenConnectionIsReportedAsNotPrintedAndCancelsThe
         EXPECT_TRUE(errors[0].contains(QString("job %1 was cancelled on the print server").arg(job)))
             << errors[0].toStdString();
         EXPECT_EQ(Status(), errors[0]);
-        EXPECT_EQ(state.count("job-state") ? state.at("job-state") : -1, int(IPP_JSTATE_CANCELED));
+        EXPECT_EQ(state["job-state"], "canceled");
         EXPECT_EQ(server.Jobs(Queue, "not-completed"), QStringList()) << "a job waits on the server";
     }
 }
@@ -188,7 +187,7 @@ TEST_F(PrinterHandOverTest, AStalledServerEndsTheJobWithinTheBoundWhileTheWindow
     EXPECT_FALSE(Control<QToolButton>(*form, "CancelPrintBtn")->isVisible());
     const int job = OnlyJob();
     ASSERT_NE(job, 0) << server.Jobs(Queue).join(' ').toStdString();
-    EXPECT_EQ(test::JobState(server, job)["job-state"], int(IPP_JSTATE_CANCELED));
+    EXPECT_EQ(server.JobAttributes(job)["job-state"], "canceled");
 }
 
 // With the default bound of 30 s, the person's cancel ends the stalled job at
@@ -208,7 +207,7 @@ TEST_F(PrinterHandOverTest, CancellingOrClosingEndsAStalledJobAtOnce) {
     EXPECT_TRUE(errors[0].startsWith(NotPrinted("printing was cancelled, and job ")))
         << errors[0].toStdString();
     int job = OnlyJob();
-    EXPECT_EQ(test::JobState(server, job)["job-state"], int(IPP_JSTATE_CANCELED));
+    EXPECT_EQ(server.JobAttributes(job)["job-state"], "canceled");
 
     proxy->Arm(TFault::Stall, InsideThePage);
     QTest::mouseClick(PrintButton(), Qt::LeftButton);
@@ -220,7 +219,7 @@ TEST_F(PrinterHandOverTest, CancellingOrClosingEndsAStalledJobAtOnce) {
     QStringList jobs = server.Jobs(Queue);
     jobs.removeAll(QString::number(job));
     ASSERT_EQ(jobs.size(), 1);
-    EXPECT_EQ(test::JobState(server, jobs.front().toInt())["job-state"], int(IPP_JSTATE_CANCELED));
+    EXPECT_EQ(server.JobAttributes(jobs.front().toInt())["job-state"], "canceled");
     EXPECT_EQ(server.Jobs(Queue, "not-completed"), QStringList());
 }
 

@@ -16,7 +16,6 @@
 #include "ExampleWallets.h"
 #include "PrintChildren.h"
 #include "app/MainForm.h"
-#include "tests/app/ServerJobs.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/cups/PrintServer.h"
 
@@ -124,12 +123,12 @@ TEST_F(SavedPrinterOptionsTest, AnInstanceAndAQueuePrintWithTheirSavedOptions) {
     const struct {
         QString chosen; // empty: the default printer
         QString printer;
-        std::map<std::string, int> expected;
+        std::map<std::string, std::string> expected;
     } rows[] = {
         {"",
          "QuillnestA4/kept",
-         {{"job-priority", 77}, {"number-up", 2}, {"copies", 1}, {"job-state", IPP_JSTATE_HELD}}},
-        {LetterQueue, LetterQueue, {{"job-priority", 66}}},
+         {{"job-priority", "77"}, {"number-up", "2"}, {"copies", "1"}, {"job-state", "pending-held"}}},
+        {LetterQueue, LetterQueue, {{"job-priority", "66"}}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.printer.toStdString());
@@ -138,10 +137,10 @@ TEST_F(SavedPrinterOptionsTest, AnInstanceAndAQueuePrintWithTheirSavedOptions) {
         EXPECT_EQ(Reported(report, "error"), "(missing)") << report;
         const int job = SentJob(report, row.printer);
         ASSERT_NE(job, 0) << report << server.Log();
-        const std::map<std::string, int> state = test::JobState(server, job);
+        std::map<std::string, std::string> state = server.JobAttributes(job);
         for (const auto& [name, value] : row.expected)
-            EXPECT_EQ(state.count(name) ? state.at(name) : -1, value) << name;
-        EXPECT_EQ(state.count("number-of-documents") ? state.at("number-of-documents") : -1, 1);
+            EXPECT_EQ(state[name], value) << name;
+        EXPECT_EQ(state["number-of-documents"], "1");
     }
 }
 
