@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@
 
 // The status bar speaks of the wallet on screen: what it said of a print is
 // gone once that wallet is, and a failed print shows as a failure.
+
+// Failing checks on Qt strings print them as text.
+static void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace qn {
 namespace {

@@ -143,7 +143,9 @@ TEST_F(PrinterHandOverTest, ABrokenConnectionIsReportedAsNotPrintedAndCancelsThe
             continue;
         }
         EXPECT_TRUE(proxy->Fired());
-        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors.size(), 1u) << Status().toStdString();
+        if (errors.size() != 1)
+            continue; // the next row still runs
         EXPECT_TRUE(errors[0].startsWith(row.message)) << errors[0].toStdString();
         EXPECT_TRUE(errors[0].contains(QString("job %1 was cancelled on the print server").arg(job)))
             << errors[0].toStdString();
@@ -168,7 +170,8 @@ TEST_F(PrinterHandOverTest, AStalledServerEndsTheJobWithinTheBoundWhileTheWindow
     ASSERT_NO_FATAL_FAILURE(PrintAndWait([&] {
         QTest::qWait(1000);
         statusOnItsWay = Status();
-        cancelShown = Control<QToolButton>(*form, "CancelPrintBtn")->isVisible();
+        const auto* cancel = Control<QToolButton>(*form, "CancelPrintBtn");
+        cancelShown = cancel != nullptr && cancel->isVisible();
         printOff = !PrintButton()->isEnabled();
         ticksOnItsWay = ticks;
     }));
@@ -184,7 +187,8 @@ TEST_F(PrinterHandOverTest, AStalledServerEndsTheJobWithinTheBoundWhileTheWindow
                 errors[0].contains(" did not answer for 2 s"))
         << errors[0].toStdString();
     EXPECT_EQ(Status(), errors[0]);
-    EXPECT_FALSE(Control<QToolButton>(*form, "CancelPrintBtn")->isVisible());
+    const auto* cancel = Control<QToolButton>(*form, "CancelPrintBtn");
+    EXPECT_TRUE(cancel != nullptr && !cancel->isVisible());
     const int job = OnlyJob();
     ASSERT_NE(job, 0) << server.Jobs(Queue).join(' ').toStdString();
     EXPECT_EQ(server.JobAttributes(job)["job-state"], "canceled");
@@ -200,7 +204,9 @@ TEST_F(PrinterHandOverTest, CancellingOrClosingEndsAStalledJobAtOnce) {
     proxy->Arm(TFault::Stall, InsideThePage);
     ASSERT_NO_FATAL_FAILURE(PrintAndWait([&] {
         ASSERT_TRUE(QTest::qWaitFor([this] { return proxy->Fired(); }, 10000));
-        QTest::mouseClick(Control<QToolButton>(*form, "CancelPrintBtn"), Qt::LeftButton);
+        auto* cancel = Control<QToolButton>(*form, "CancelPrintBtn");
+        ASSERT_TRUE(cancel != nullptr && cancel->isVisible());
+        QTest::mouseClick(cancel, Qt::LeftButton);
     }));
     EXPECT_LT(took, 10s);
     ASSERT_EQ(errors.size(), 1u);

@@ -133,10 +133,12 @@ TEST_F(SavedPrinterOptionsTest, AnInstanceAndAQueuePrintWithTheirSavedOptions) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.printer.toStdString());
         const std::string report = PrintInChild(row.chosen);
-        ASSERT_EQ(Reported(report, "printer"), row.printer) << report;
+        EXPECT_EQ(Reported(report, "printer"), row.printer) << report;
         EXPECT_EQ(Reported(report, "error"), "(missing)") << report;
         const int job = SentJob(report, row.printer);
-        ASSERT_NE(job, 0) << report << server.Log();
+        EXPECT_NE(job, 0) << report << server.Log();
+        if (job == 0)
+            continue; // the next row still runs
         std::map<std::string, std::string> state = server.JobAttributes(job);
         for (const auto& [name, value] : row.expected)
             EXPECT_EQ(state[name], value) << name;
