@@ -669,20 +669,21 @@ void TMainForm::CancelPrintBtnClick() {
         QString("Cancelling the print job on the printer %1…").arg(FHandOver->Printer()));
 }
 
-// Says in the status bar where the page of the wallet with this address went;
-// it stays until the wallet is replaced or the next print starts.
+// Says in the status bar where the page of the wallet with this address went,
+// the place first (a long address may run past the bar's end); it stays until
+// the wallet is replaced or the next print starts.
 void TMainForm::ShowPrintResult(const TPrintResult& result, const QString& address) {
+    QString where;
     if (result.toFile)
-        statusBar()->showMessage(QString("The wallet page of %1 was written to %2 (%3 bytes).")
-                                     .arg(address, result.destination)
-                                     .arg(result.bytes));
+        where =
+            QString("The wallet page was written to %1 (%2 bytes)").arg(result.destination).arg(result.bytes);
     else if (result.jobId > 0)
-        statusBar()->showMessage(QString("The wallet page of %1 was sent to the printer %2 as job %3.")
-                                     .arg(address, result.destination)
-                                     .arg(result.jobId));
+        where = QString("The wallet page was sent to the printer %1 as job %2")
+                    .arg(result.destination)
+                    .arg(result.jobId);
     else
-        statusBar()->showMessage(
-            QString("The wallet page of %1 was sent to the printer %2.").arg(address, result.destination));
+        where = QString("The wallet page was sent to the printer %1").arg(result.destination);
+    statusBar()->showMessage(where + "; its address is " + address + ".");
 }
 
 void TMainForm::DrawWallet(TCanvas& canvas, double zoom, double zoom2, int w, int h) {

@@ -483,9 +483,7 @@ TEST_F(PreviewAndPrintTest, ALetterQueueGetsALetterJob) {
         << server->Log();
     const QString info = RunForOutput("pdfinfo", {server->LastJobDocument()});
     EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+612 x 792 pts"))) << info.toStdString();
-    EXPECT_TRUE(StatusMessage(*form).startsWith("The wallet page of " +
-                                                QString::fromStdString(test::ExampleWallets[0].address) +
-                                                " was sent to the printer QuillnestLetter"))
+    EXPECT_TRUE(StatusMessage(*form).startsWith("The wallet page was sent to the printer QuillnestLetter"))
         << StatusMessage(*form).toStdString();
 }
 
@@ -496,9 +494,11 @@ TEST_F(PreviewAndPrintTest, PrintingOverAnExistingFileAsksFirst) {
     auto form = MakeForm();
     const QString file = PrintToPdf(*form);
     ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
-    EXPECT_EQ(StatusMessage(*form), QString("The wallet page of %1 was written to %2 (%3 bytes).")
-                                        .arg(QString::fromStdString(test::ExampleWallets[0].address), file)
-                                        .arg(QFileInfo(file).size()));
+    EXPECT_EQ(StatusMessage(*form),
+              QString("The wallet page was written to %1 (%2 bytes); its address is %3.")
+                  .arg(file)
+                  .arg(QFileInfo(file).size())
+                  .arg(QString::fromStdString(test::ExampleWallets[0].address)));
     auto contents = [&file] {
         QFile pdf(file);
         return pdf.open(QIODevice::ReadOnly) ? pdf.readAll() : QByteArray();
@@ -525,9 +525,11 @@ TEST_F(PreviewAndPrintTest, PrintingOverAnExistingFileAsksFirst) {
     EXPECT_FALSE(asked.isEmpty());
     ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
     ExpectPrintedWallet(file, test::ExampleWallets[1], "595 x 842");
-    EXPECT_EQ(StatusMessage(*form), QString("The wallet page of %1 was written to %2 (%3 bytes).")
-                                        .arg(QString::fromStdString(test::ExampleWallets[1].address), file)
-                                        .arg(QFileInfo(file).size()));
+    EXPECT_EQ(StatusMessage(*form),
+              QString("The wallet page was written to %1 (%2 bytes); its address is %3.")
+                  .arg(file)
+                  .arg(QFileInfo(file).size())
+                  .arg(QString::fromStdString(test::ExampleWallets[1].address)));
 }
 
 // Printer setup chooses and never prints: its accept button says "OK", no

@@ -63,9 +63,10 @@ TEST(PrintStatusTest, AnEarlierSuccessIsNeverShownForAnotherWalletOrAfterAFailur
         print(file);
         ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
         const QString printed = QString::fromStdString(form.Wallet()->address);
-        EXPECT_EQ(status(), QString("The wallet page of %1 was written to %2 (%3 bytes).")
-                                .arg(printed, file)
-                                .arg(QFileInfo(file).size()));
+        EXPECT_EQ(status(), QString("The wallet page was written to %1 (%2 bytes); its address is %3.")
+                                .arg(file)
+                                .arg(QFileInfo(file).size())
+                                .arg(printed));
         step.act();
         EXPECT_FALSE(status().contains("was written")) << status().toStdString();
         EXPECT_FALSE(status().contains(printed)) << status().toStdString();

@@ -135,9 +135,11 @@ TEST_F(PrinterHandOverTest, ABrokenConnectionIsReportedAsNotPrintedAndCancelsThe
         std::map<std::string, std::string> state = server.JobAttributes(job);
         if (row.message.isEmpty()) {
             EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
-            EXPECT_EQ(Status(), QString("The wallet page of %1 was sent to the printer %2 as job %3.")
-                                    .arg(QString::fromStdString(test::ExampleWallets[0].address), Queue)
-                                    .arg(job));
+            EXPECT_EQ(Status(),
+                      QString("The wallet page was sent to the printer %1 as job %2; its address is %3.")
+                          .arg(Queue)
+                          .arg(job)
+                          .arg(QString::fromStdString(test::ExampleWallets[0].address)));
             EXPECT_EQ(state["number-of-documents"], "1");
             EXPECT_TRUE(server.WaitForCompletion(Queue, job)) << server.Log();
             continue;

@@ -99,7 +99,7 @@ class SavedPrinterOptionsTest : public testing::Test {
     static int SentJob(const std::string& report, const QString& printer) {
         const QRegularExpressionMatch sent =
             QRegularExpression(" was sent to the printer " + QRegularExpression::escape(printer) +
-                               " as job (\\d+)\\.$")
+                               " as job (\\d+);")
                 .match(Reported(report, "status"));
         return sent.hasMatch() ? sent.captured(1).toInt() : 0;
     }
