@@ -187,17 +187,17 @@ class THandOver {
         if (dest == nullptr) {
             if (!FLink.Stopped() && cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
                 throw EPrinterGone(Gone());
-            throw Exception(FLink.Failure("the print server " + Where(FServer) +
-                                          " did not say whether it has the printer (" + LastCupsError() +
-                                          ")") +
-                            ServerAdvice);
+            FailUnanswered("the print server " + Where(FServer) +
+                           " did not say whether it has the printer (" + LastCupsError() + ")");
         }
         const bool listed = FInstance.empty() || InstanceListed();
+        if (!listed) {
+            cupsFreeDests(1, dest);
+            FailUnanswered({}); // the list may have been cut short
+        }
         for (int i = 0; i < dest->num_options; ++i)
             options.AddBeneath(dest->options[i].name, dest->options[i].value);
         cupsFreeDests(1, dest);
-        if (!listed)
-            throw EPrinterGone(Gone());
     }
 
     int CreateJob(const std::string& title, const TCupsOptions& options) {
@@ -285,6 +285,18 @@ class THandOver {
     }
 
   private:
+    // Raises why the last exchange went unanswered: the person's cancel, the
+    // silence, a broken connection, or else otherwise (with what to check);
+    // with no otherwise and no such cause, the printer is gone.
+    [[noreturn]] void FailUnanswered(const std::string& otherwise) const {
+        if (FLink.Cancelled())
+            throw Exception("printing was cancelled");
+        const std::string failure = FLink.Failure(otherwise);
+        if (failure.empty())
+            throw EPrinterGone(Gone());
+        throw Exception(failure + ServerAdvice);
+    }
+
     // The server's answer to the document. No answer at all leaves the
     // outcome to the server: the page may have reached it whole or not.
     TSent Answer() {

@@ -35,6 +35,10 @@ int RunSavedOptionsChild(const QStringList& arguments) {
     if (!arguments.value(0).isEmpty())
         form.Printer().setPrinterName(arguments.value(0));
     std::printf("printer %s\n", qPrintable(form.Printer().printerName()));
+    if (arguments.value(1) == "forget") { // the person removes every instance
+        QFile saved(qEnvironmentVariable("HOME") + "/.cups/lpoptions");
+        std::printf("forgotten %d\n", int(saved.remove()));
+    }
     auto* print = form.findChild<QPushButton*>("PrintBtn");
     QTest::mouseClick(print, Qt::LeftButton);
     std::printf("handed-over %d\n", int(QTest::qWaitFor([print] { return print->isEnabled(); }, 60000)));
@@ -83,9 +87,11 @@ class SavedPrinterOptionsTest : public testing::Test {
         ASSERT_EQ(file.write(lines), lines.size());
     }
     // Prints through the window in the child; the child's report.
-    std::string PrintInChild(const QString& printer) {
+    // With forget, the person removes the saved options once the printer is
+    // chosen.
+    std::string PrintInChild(const QString& printer, bool forget = false) {
         return test::RunToEnd({QCoreApplication::applicationFilePath().toStdString(),
-                               SavedOptionsChildArgument, printer.toStdString()},
+                               SavedOptionsChildArgument, printer.toStdString(), forget ? "forget" : ""},
                               {{"CUPS_SERVER", server.Socket().toStdString()},
                                {"HOME", home.path().toStdString()},
                                // The system's lpoptions file is the test's own (empty) too.
@@ -144,6 +150,22 @@ TEST_F(SavedPrinterOptionsTest, AnInstanceAndAQueuePrintWithTheirSavedOptions) {
             EXPECT_EQ(state[name], value) << name;
         EXPECT_EQ(state["number-of-documents"], "1");
     }
+}
+
+// An instance removed after it was chosen is refused like a printer that is
+// gone: its job would otherwise print on the queue without the options the
+// person made the instance for.
+TEST_F(SavedPrinterOptionsTest, AnInstanceRemovedAfterItWasChosenIsRefused) {
+    if (IsSkipped())
+        return;
+    ASSERT_NO_FATAL_FAILURE(SaveOptions("Dest QuillnestA4/kept job-hold-until=indefinite\n"));
+    const std::string report = PrintInChild("QuillnestA4/kept", true);
+    ASSERT_EQ(Reported(report, "printer"), "QuillnestA4/kept") << report;
+    ASSERT_EQ(Reported(report, "forgotten"), "1") << report;
+    EXPECT_EQ(Reported(report, "error"),
+              "The printer \"QuillnestA4/kept\" is no longer available: choose a printer in Printer setup.")
+        << report;
+    EXPECT_EQ(server.Jobs(A4Queue), QStringList()) << server.Log();
 }
 
 } // namespace
