@@ -2,6 +2,7 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -21,6 +22,11 @@ constexpr double PollSeconds = 0.1;
 // libcups reads its connection's cancel flag as a plain int while another
 // thread may set it; the atomic int is that int.
 static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free);
+
+// How long a server may stay silent while the program cleans up after a
+// failed job (asks about it, cancels it): the person may be waiting for the
+// window to close.
+constexpr std::chrono::milliseconds CleanUpSilence{10000};
 
 const char* const ServerAdvice =
     ". Check that the print service is running and that this computer can reach it, then print again.";
@@ -86,10 +92,11 @@ class TServerLink {
 
     // Raises qn::Exception when the server cannot be reached.
     TServerLink(const TServer& server, THandOverControl& control, bool cancellable)
-        : FServer(server), FControl(control), FCancellable(cancellable) {
+        : FServer(server), FControl(control), FCancellable(cancellable),
+          FSilence(cancellable ? control.silence : std::min(control.silence, CleanUpSilence)) {
         int* cancel = cancellable ? reinterpret_cast<int*>(&control.cancelled) : nullptr;
         FHttp = httpConnect2(server.host.c_str(), server.port, nullptr, AF_UNSPEC,
-                             http_encryption_t(server.encryption), 1, int(control.silence.count()), cancel);
+                             http_encryption_t(server.encryption), 1, int(FSilence.count()), cancel);
         // libcups keeps no trustworthy reason (a refused connection reads
         // "Host is down"): the server is named, and the person told what to
         // check.
@@ -116,7 +123,7 @@ class TServerLink {
         if (FStop == TStop::Cancelled || Cancelled())
             return "printing was cancelled";
         if (FStop == TStop::Silent)
-            return "the print server " + Where(FServer) + " did not answer for " + Seconds(FControl.silence);
+            return "the print server " + Where(FServer) + " did not answer for " + Seconds(FSilence);
         if (httpError(FHttp) != 0)
             return "the connection to the print server broke (" +
                    std::string(std::strerror(httpError(FHttp))) + ")";
@@ -128,7 +135,7 @@ class TServerLink {
         auto* link = static_cast<TServerLink*>(data);
         if (link->Cancelled())
             link->FStop = TStop::Cancelled;
-        else if (Clock::now() - link->FStart >= link->FControl.silence)
+        else if (Clock::now() - link->FStart >= link->FSilence)
             link->FStop = TStop::Silent;
         return link->FStop == TStop::None ? 1 : 0;
     }
@@ -136,6 +143,7 @@ class TServerLink {
     const TServer& FServer;
     THandOverControl& FControl;
     bool FCancellable;
+    std::chrono::milliseconds FSilence;
     http_t* FHttp = nullptr;
     Clock::time_point FStart = Clock::now();
     TStop FStop = TStop::None;

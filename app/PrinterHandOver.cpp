@@ -29,6 +29,8 @@ void TPrinterHandOver::Run(QObject* receiver, TDone done) {
         outcome.result = FJob->HandToPrinter(FControl);
     } catch (const std::exception& error) {
         outcome.failure = QString::fromUtf8(error.what());
+    } catch (...) {
+        outcome.failure = "The wallet was not printed: an unknown error occurred.";
     }
     std::weak_ptr<int> alive = FAlive;
     QMetaObject::invokeMethod(
