@@ -130,6 +130,8 @@ void TBreakingProxy::Run() {
             break;
         if (polled[0].revents != 0)
             break;
+        // Only the connections polled have events; a new one joins after them.
+        const std::size_t polledConnections = connections.size();
         if (polled[1].revents & POLLIN) {
             const int client = accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC);
             const int server = client >= 0 ? ConnectLocal(FServerSocket) : -1;
@@ -138,7 +140,7 @@ void TBreakingProxy::Run() {
             else if (client >= 0)
                 close(client);
         }
-        for (std::size_t i = 0; i < connections.size(); ++i) {
+        for (std::size_t i = 0; i < polledConnections; ++i) {
             TConnection& connection = connections[i];
             const short fromClient = polled[2 + 2 * i].revents;
             const short fromServer = polled[3 + 2 * i].revents;
