@@ -160,8 +160,8 @@ int TPrintJob::OpenWrittenPage() const {
 // the folder and its copy are deleted as soon as the job is handed over or
 // has failed.
 TPrintResult TPrintJob::HandToPrinter(THandOverControl& control) {
-    if (!FSpool)
-        throw Exception("The print job has already ended.");
+    if (!FSpool || FFile)
+        throw Exception("The print job has already ended, or its page is not confirmed.");
     TPrintResult result;
     result.destination = QString::fromStdString(FPrinter->Name());
     const int fd = OpenWrittenPage();
