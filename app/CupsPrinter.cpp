@@ -212,9 +212,13 @@ class THandOver {
         FLink.Exchange();
         const int job =
             cupsCreateJob(FLink.Http(), FQueue.c_str(), title.c_str(), options.Count(), options.Options());
-        if (job == 0)
-            throw Exception(FLink.Failure("the printer refused the job: " + LastCupsError()));
-        return job;
+        if (job != 0)
+            return job;
+        const std::string unanswered = FLink.Failure({});
+        if (unanswered.empty())
+            throw Exception("the printer refused the job: " + LastCupsError());
+        // The server may have made the job and lost only its answer.
+        throw Exception(unanswered + CancelUnconfirmed(title));
     }
 
     // Sends the document and reads the server's answer to it; the buffer
@@ -293,6 +297,67 @@ class THandOver {
     }
 
   private:
+    // Cancels this user's jobs on the queue that carry the title and have no
+    // document: the one made by a Create-Job whose answer was lost. (One that
+    // another window makes at this very moment would then fail; none prints
+    // unconfirmed.) Says what became of them, to follow the reason.
+    std::string CancelUnconfirmed(const std::string& title) {
+        std::vector<int> cancelled;
+        try {
+            TServerLink asking(FServer, FControl, false);
+            ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
+            ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                         ("ipp://localhost/printers/" + FQueue).c_str());
+            ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                         cupsUser());
+            ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
+            ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
+            static const char* const wanted[] = {"job-id", "job-name", "number-of-documents"};
+            ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr,
+                          wanted);
+            asking.Exchange();
+            ipp_t* response = cupsDoRequest(asking.Http(), request, "/");
+            if (response == nullptr)
+                return "; a job the print server may have made could not be looked for: cancel it there if "
+                       "it waits";
+            int id = 0;
+            std::string name;
+            int documents = 0;
+            auto endOfJob = [&] {
+                if (id != 0 && name == title && documents == 0)
+                    cancelled.push_back(id);
+                id = documents = 0;
+                name.clear();
+            };
+            for (ipp_attribute_t* a = ippFirstAttribute(response); a != nullptr;
+                 a = ippNextAttribute(response)) {
+                const char* attribute = ippGetName(a);
+                if (attribute == nullptr || ippGetGroupTag(a) != IPP_TAG_JOB)
+                    endOfJob();
+                else if (std::strcmp(attribute, "job-id") == 0)
+                    id = ippGetInteger(a, 0);
+                else if (std::strcmp(attribute, "job-name") == 0 && ippGetString(a, 0, nullptr) != nullptr)
+                    name = ippGetString(a, 0, nullptr);
+                else if (std::strcmp(attribute, "number-of-documents") == 0)
+                    documents = ippGetInteger(a, 0);
+            }
+            endOfJob();
+            ippDelete(response);
+            for (int job : cancelled) {
+                asking.Exchange();
+                cupsCancelJob2(asking.Http(), FQueue.c_str(), job, 0);
+            }
+        } catch (const Exception& error) {
+            return "; a job the print server may have made could not be looked for (" + error.Message() +
+                   "): cancel it there if it waits";
+        }
+        std::string said;
+        for (int job : cancelled)
+            said += ", and job " + std::to_string(job) +
+                    ", made without an answer, was cancelled on the print server";
+        return said;
+    }
+
     // Raises why the last exchange went unanswered: the person's cancel, the
     // silence, a broken connection, or else otherwise (with what to check);
     // with no otherwise and no such cause, the printer is gone.

@@ -249,5 +249,25 @@ TEST_F(PrinterHandOverTest, AServerThatIsGoneIsNamedAsTheCause) {
     EXPECT_EQ(server.Jobs(Queue), QStringList());
 }
 
+// The server made the job, and its answer never came (the connection stalls
+// right after the request to make it): the program looks for the job and
+// cancels it, so that none waits on the server for a page.
+TEST_F(PrinterHandOverTest, AJobMadeWithoutAnAnswerIsFoundAndCancelled) {
+    if (IsSkipped())
+        return;
+    // The look-up of the printer takes some 2.3 to 2.6 KB of the connection,
+    // the request that makes the job ends past 3.5 KB: the count lands in it.
+    proxy->Arm(TFault::HoldAnswer, 3000);
+    ASSERT_NO_FATAL_FAILURE(PrintAndWait());
+    EXPECT_TRUE(proxy->Fired());
+    ASSERT_EQ(errors.size(), 1u) << Status().toStdString();
+    const int job = OnlyJob();
+    ASSERT_NE(job, 0) << server.Jobs(Queue).join(' ').toStdString();
+    EXPECT_TRUE(errors[0].contains(QString("job %1, made without an answer, was cancelled").arg(job)))
+        << errors[0].toStdString();
+    EXPECT_EQ(server.JobAttributes(job)["job-state"], "canceled");
+    EXPECT_EQ(server.Jobs(Queue, "not-completed"), QStringList());
+}
+
 } // namespace
 } // namespace qn

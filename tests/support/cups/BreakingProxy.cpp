@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace qn::test {
@@ -60,6 +61,7 @@ struct TBreakingProxy::TConnection {
     int server = -1;
     std::size_t fromClient = 0;
     TMode mode = TMode::Passing;
+    bool holdAnswer = false;                // the server's next answer stalls the connection
     Clock::time_point since = Clock::now(); // of the mode, or the client's last bytes while dropping
 
     void Close(bool reset) {
@@ -154,7 +156,12 @@ void TBreakingProxy::Run() {
                     std::size_t passed = std::size_t(length);
                     {
                         const std::lock_guard lock(FLock);
-                        if (!FFired && FFault != TFault::None && connection.fromClient + passed > FBytes) {
+                        if (!FFired && FFault == TFault::HoldAnswer &&
+                            connection.fromClient + passed > FBytes) {
+                            FFired = true;
+                            connection.holdAnswer = true;
+                        } else if (!FFired && FFault != TFault::None &&
+                                   connection.fromClient + passed > FBytes) {
                             passed = FBytes - connection.fromClient;
                             FFired = true;
                             connection.mode = FFault == TFault::Reset  ? TMode::Resetting
@@ -168,7 +175,9 @@ void TBreakingProxy::Run() {
                         connection.Close(false);
                 }
             }
-            if (fromServer != 0 && connection.mode == TMode::Passing) {
+            if (fromServer != 0 && connection.mode == TMode::Passing && connection.holdAnswer) {
+                connection.mode = TMode::Stalled;
+            } else if (fromServer != 0 && connection.mode == TMode::Passing) {
                 const ssize_t length = read(connection.server, buffer.data(), buffer.size());
                 if (length <= 0 || !SendAll(connection.client, buffer.data(), std::size_t(length)))
                     connection.Close(false);

@@ -24,10 +24,14 @@ namespace qn::test {
 //          still sends, so its writes all succeed, then closes both sides
 //          once the client has fallen quiet, waiting for an answer;
 //   Stall  passes nothing more either way and keeps the connection open.
+//   HoldAnswer  passes the client's bytes whole, then holds back the
+//          server's answer to the request in which they passed the count,
+//          keeping the connection open (a request the server carried out,
+//          whose answer never arrives).
 // The proxy runs on a thread of its own; the destructor closes everything.
 class TBreakingProxy {
   public:
-    enum class TFault { None, Reset, Drop, Stall };
+    enum class TFault { None, Reset, Drop, Stall, HoldAnswer };
 
     explicit TBreakingProxy(std::string serverSocket);
     ~TBreakingProxy();
