@@ -2,15 +2,34 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <unistd.h>
 
-#include "platform/Exceptions.h"
 #include "platform/Wipe.h"
 
 namespace qn {
 namespace {
+
+using Clock = std::chrono::steady_clock;
+using TServer = TCupsPrinter::TServer;
+
+// How often a wait on the server looks at the cancel flag and the silence.
+constexpr double PollSeconds = 0.1;
+
+// libcups reads its connection's cancel flag as a plain int while another
+// thread may set it; the atomic int is that int.
+static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free);
+
+// How long a server may stay silent while the program cleans up after a
+// failed job (asks about it, cancels it): the person may be waiting for the
+// window to close.
+constexpr std::chrono::milliseconds CleanUpSilence{10000};
+
+const char* const ServerAdvice =
+    ". Check that the print service is running and that this computer can reach it, then print again.";
 
 // The options as libcups holds them, freed with the holder.
 class TCupsOptions {
@@ -23,6 +42,11 @@ class TCupsOptions {
     TCupsOptions(const TCupsOptions&) = delete;
     TCupsOptions& operator=(const TCupsOptions&) = delete;
 
+    // Adds the option unless one of that name is there already.
+    void AddBeneath(const char* name, const char* value) {
+        if (cupsGetOption(name, FCount, FOptions) == nullptr)
+            FCount = cupsAddOption(name, value, FCount, &FOptions);
+    }
     int Count() const { return FCount; }
     cups_option_t* Options() const { return FOptions; }
 
@@ -35,52 +59,383 @@ std::string LastCupsError() {
     return cupsLastErrorString();
 }
 
+// The server as the person would look for it.
+std::string Where(const TServer& server) {
+    if (!server.host.empty() && server.host.front() == '/')
+        return "on this computer (" + server.host + ")";
+    return server.host + ":" + std::to_string(server.port);
+}
+
+std::string Seconds(std::chrono::milliseconds time) {
+    if (time.count() % 1000 == 0)
+        return std::to_string(time.count() / 1000) + " s";
+    return std::to_string(time.count() / 1000) + "." + std::to_string(time.count() % 1000 / 100) + " s";
+}
+
+// This thread's libcups reaches the same server as the thread that chose the
+// printer: libcups keeps these settings per thread.
+void UseServer(const TServer& server) {
+    cupsSetServer(server.host.c_str());
+    ippSetPort(server.port);
+    cupsSetEncryption(http_encryption_t(server.encryption));
+    cupsSetUser(server.user.c_str());
+}
+
+// One connection to the print server. Each exchange begins with Exchange(),
+// which restarts the silence clock; while the server is silent libcups asks
+// KeepWaiting every PollSeconds, and the exchange is cut short when the person
+// cancels (on a cancellable link) or the silence outlasts the bound. A link
+// that cleans up after a failure is not cancellable: it cancels the job.
+class TServerLink {
+  public:
+    enum class TStop { None, Cancelled, Silent };
+
+    // Raises qn::Exception when the server cannot be reached.
+    TServerLink(const TServer& server, THandOverControl& control, bool cancellable)
+        : FServer(server), FControl(control), FCancellable(cancellable),
+          FSilence(cancellable ? control.silence : std::min(control.silence, CleanUpSilence)) {
+        int* cancel = cancellable ? reinterpret_cast<int*>(&control.cancelled) : nullptr;
+        FHttp = httpConnect2(server.host.c_str(), server.port, nullptr, AF_UNSPEC,
+                             http_encryption_t(server.encryption), 1, int(FSilence.count()), cancel);
+        // libcups keeps no trustworthy reason (a refused connection reads
+        // "Host is down"): the server is named, and the person told what to
+        // check.
+        if (FHttp == nullptr)
+            throw Exception(Cancelled() ? "printing was cancelled"
+                                        : "the print server " + Where(server) + " cannot be reached");
+        httpSetTimeout(FHttp, PollSeconds, KeepWaiting, this);
+    }
+    ~TServerLink() { httpClose(FHttp); }
+    TServerLink(const TServerLink&) = delete;
+    TServerLink& operator=(const TServerLink&) = delete;
+
+    http_t* Http() const { return FHttp; }
+    void Exchange() {
+        FStart = Clock::now();
+        FStop = TStop::None;
+    }
+    bool Stopped() const { return FStop != TStop::None; }
+    bool Cancelled() const { return FCancellable && FControl.Cancelled(); }
+
+    // Why the last exchange failed: the person, the silence, a broken
+    // connection, or else otherwise (the server's own refusal).
+    std::string Failure(const std::string& otherwise) const {
+        if (FStop == TStop::Cancelled || Cancelled())
+            return "printing was cancelled";
+        if (FStop == TStop::Silent)
+            return "the print server " + Where(FServer) + " did not answer for " + Seconds(FSilence);
+        if (httpError(FHttp) != 0)
+            return "the connection to the print server broke (" +
+                   std::string(std::strerror(httpError(FHttp))) + ")";
+        return otherwise;
+    }
+
+  private:
+    static int KeepWaiting(http_t*, void* data) {
+        auto* link = static_cast<TServerLink*>(data);
+        if (link->Cancelled())
+            link->FStop = TStop::Cancelled;
+        else if (Clock::now() - link->FStart >= link->FSilence)
+            link->FStop = TStop::Silent;
+        return link->FStop == TStop::None ? 1 : 0;
+    }
+
+    const TServer& FServer;
+    THandOverControl& FControl;
+    bool FCancellable;
+    std::chrono::milliseconds FSilence;
+    http_t* FHttp = nullptr;
+    Clock::time_point FStart = Clock::now();
+    TStop FStop = TStop::None;
+};
+
+// The integer attribute of a response, or -1 without one.
+int IntegerOf(ipp_t* response, const char* name) {
+    ipp_attribute_t* attribute = ippFindAttribute(response, name, IPP_TAG_INTEGER);
+    if (attribute == nullptr)
+        attribute = ippFindAttribute(response, name, IPP_TAG_ENUM);
+    return attribute != nullptr ? ippGetInteger(attribute, 0) : -1;
+}
+
+// What became of a document sent: the server confirmed it; refused it or did
+// not get it whole; or said nothing, so that only it knows.
+struct TSent {
+    enum { Confirmed, Failed, Unknown } outcome;
+    std::string reason;
+};
+
 } // namespace
 
 TCupsPrinter::TCupsPrinter(std::string name) : FName(std::move(name)) {
-    // Without a name libcups looks up the default printer: never for a job.
-    cups_dest_t* dest = FName.empty() ? nullptr : cupsGetNamedDest(CUPS_HTTP_DEFAULT, FName.c_str(), nullptr);
-    if (dest == nullptr)
-        throw Exception("The printer \"" + FName +
-                        "\" is no longer available: choose a printer in Printer setup.");
-    cupsFreeDests(1, dest);
+    if (FName.empty())
+        throw EPrinterGone("The printer \"\" is no longer available: choose a printer in Printer setup.");
+    const std::size_t slash = FName.find('/');
+    FQueue = FName.substr(0, slash);
+    if (slash != std::string::npos)
+        FInstance = FName.substr(slash + 1);
+    FServer = {cupsServer(), ippPort(), int(cupsEncryption()), cupsUser()};
 }
 
-// Creates the job, sends the document in pieces and completes it; the buffer
-// that held pieces of the page is wiped when done.
-std::pair<int, long long> TCupsPrinter::PrintPdf(const std::string& title, int fd,
-                                                 const std::vector<TJobOption>& options) const {
-    const TCupsOptions cupsOptions(options);
-    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, FName.c_str(), title.c_str(), cupsOptions.Count(),
-                                  cupsOptions.Options());
-    if (job == 0)
-        throw Exception("the printer refused the job: " + LastCupsError());
-    std::vector<char> buffer(65536);
-    const TWipeOnExit wipe(buffer);
-    long long sent = 0;
-    auto fail = [this, job](const std::string& reason) {
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, FName.c_str(), job, 0);
-        throw Exception(reason);
-    };
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, FName.c_str(), job, title.c_str(), CUPS_FORMAT_PDF, 1) !=
-        HTTP_STATUS_CONTINUE)
-        fail("the printer did not accept the page: " + LastCupsError());
-    for (;;) {
-        const ssize_t length = read(fd, buffer.data(), buffer.size());
-        if (length < 0 && errno == EINTR)
-            continue;
-        if (length < 0)
-            fail(std::string("the page could not be read back from the print folder: ") +
-                 std::strerror(errno));
-        if (length == 0)
-            break;
-        if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer.data(), size_t(length)) != HTTP_STATUS_CONTINUE)
-            fail("the printer did not accept the page: " + LastCupsError());
-        sent += length;
+namespace {
+
+// The work of one PrintPdf on its thread, with the connection it prints on.
+class THandOver {
+  public:
+    THandOver(const TServer& server, const std::string& name, const std::string& queue,
+              const std::string& instance, THandOverControl& control)
+        : FServer(server), FName(name), FQueue(queue), FInstance(instance), FControl(control),
+          FLink(server, control, true) {}
+
+    // The person's saved options for the destination, as CUPS resolves it,
+    // beneath options.
+    void AddSavedOptions(TCupsOptions& options) {
+        FLink.Exchange();
+        cups_dest_t* dest =
+            cupsGetNamedDest(FLink.Http(), FQueue.c_str(), FInstance.empty() ? nullptr : FInstance.c_str());
+        if (dest == nullptr) {
+            if (!FLink.Stopped() && cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
+                throw EPrinterGone(Gone());
+            FailUnanswered("the print server " + Where(FServer) +
+                           " did not say whether it has the printer (" + LastCupsError() + ")");
+        }
+        const bool listed = FInstance.empty() || InstanceListed();
+        if (!listed) {
+            cupsFreeDests(1, dest);
+            FailUnanswered({}); // the list may have been cut short
+        }
+        for (int i = 0; i < dest->num_options; ++i)
+            options.AddBeneath(dest->options[i].name, dest->options[i].value);
+        cupsFreeDests(1, dest);
     }
-    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, FName.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE)
-        fail("the printer did not accept the page: " + LastCupsError());
-    return {job, sent};
+
+    int CreateJob(const std::string& title, const TCupsOptions& options) {
+        FLink.Exchange();
+        const int job =
+            cupsCreateJob(FLink.Http(), FQueue.c_str(), title.c_str(), options.Count(), options.Options());
+        if (job != 0)
+            return job;
+        const std::string unanswered = FLink.Failure({});
+        if (unanswered.empty())
+            throw Exception("the printer refused the job: " + LastCupsError());
+        // The server may have made the job and lost only its answer.
+        throw Exception(unanswered + CancelUnconfirmed(title));
+    }
+
+    // Sends the document and reads the server's answer to it; the buffer
+    // that held pieces of the page is wiped when done.
+    TSent SendDocument(int job, const std::string& title, int fd, long long& sent) {
+        FLink.Exchange();
+        if (cupsStartDocument(FLink.Http(), FQueue.c_str(), job, title.c_str(), CUPS_FORMAT_PDF, 1) !=
+            HTTP_STATUS_CONTINUE)
+            return {TSent::Failed, FLink.Failure("the printer did not accept the page: " + LastCupsError())};
+        std::vector<char> buffer(65536);
+        const TWipeOnExit wipe(buffer);
+        for (;;) {
+            const ssize_t length = read(fd, buffer.data(), buffer.size());
+            if (length < 0 && errno == EINTR)
+                continue;
+            if (length < 0)
+                return {TSent::Failed,
+                        std::string("the page could not be read back from the print folder: ") +
+                            std::strerror(errno)};
+            if (length == 0)
+                break;
+            FLink.Exchange();
+            if (cupsWriteRequestData(FLink.Http(), buffer.data(), size_t(length)) != HTTP_STATUS_CONTINUE)
+                return {TSent::Failed,
+                        FLink.Failure("the printer did not accept the page: " + LastCupsError())};
+            sent += length;
+        }
+        return Answer();
+    }
+
+    // Whether the server holds the whole document of the job, asked on a
+    // connection of its own; false when it cannot say.
+    bool ServerHolds(int job, long long sent) {
+        try {
+            TServerLink asking(FServer, FControl, false);
+            ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+            ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr,
+                         ("ipp://localhost/jobs/" + std::to_string(job)).c_str());
+            ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                         cupsUser());
+            static const char* const wanted[] = {"job-state", "number-of-documents", "job-k-octets"};
+            ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr,
+                          wanted);
+            asking.Exchange();
+            ipp_t* response = cupsDoRequest(asking.Http(), request, "/jobs/");
+            if (response == nullptr)
+                return false;
+            const int state = IntegerOf(response, "job-state");
+            const int documents = IntegerOf(response, "number-of-documents");
+            const int kilobytes = IntegerOf(response, "job-k-octets");
+            ippDelete(response);
+            return state != IPP_JSTATE_CANCELED && state != IPP_JSTATE_ABORTED && documents >= 1 &&
+                   kilobytes >= (sent + 1023) / 1024;
+        } catch (const Exception&) {
+            return false;
+        }
+    }
+
+    // Cancels the job, on a connection of its own (the job's may be broken or
+    // stalled); says what became of it, to follow the reason it failed.
+    std::string Cancel(int job) {
+        std::string why;
+        try {
+            TServerLink cancelling(FServer, FControl, false);
+            cancelling.Exchange();
+            const ipp_status_t status = cupsCancelJob2(cancelling.Http(), FQueue.c_str(), job, 0);
+            // Not possible: the server had ended the job itself.
+            if (status <= IPP_STATUS_OK_EVENTS_COMPLETE || status == IPP_STATUS_ERROR_NOT_POSSIBLE)
+                return ", and job " + std::to_string(job) + " was cancelled on the print server";
+            why = cancelling.Failure(LastCupsError());
+        } catch (const Exception& error) {
+            why = error.Message();
+        }
+        return "; job " + std::to_string(job) + " could not be cancelled on the print server (" + why +
+               "): cancel it there";
+    }
+
+  private:
+    // Cancels this user's jobs on the queue that carry the title and have no
+    // document: the one made by a Create-Job whose answer was lost. (One that
+    // another window makes at this very moment would then fail; none prints
+    // unconfirmed.) Says what became of them, to follow the reason.
+    std::string CancelUnconfirmed(const std::string& title) {
+        std::vector<int> cancelled;
+        try {
+            TServerLink asking(FServer, FControl, false);
+            ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
+            ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                         ("ipp://localhost/printers/" + FQueue).c_str());
+            ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                         cupsUser());
+            ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
+            ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
+            static const char* const wanted[] = {"job-id", "job-name", "number-of-documents"};
+            ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr,
+                          wanted);
+            asking.Exchange();
+            ipp_t* response = cupsDoRequest(asking.Http(), request, "/");
+            if (response == nullptr)
+                return "; a job the print server may have made could not be looked for: cancel it there if "
+                       "it waits";
+            int id = 0;
+            std::string name;
+            int documents = 0;
+            auto endOfJob = [&] {
+                if (id != 0 && name == title && documents == 0)
+                    cancelled.push_back(id);
+                id = documents = 0;
+                name.clear();
+            };
+            for (ipp_attribute_t* a = ippFirstAttribute(response); a != nullptr;
+                 a = ippNextAttribute(response)) {
+                const char* attribute = ippGetName(a);
+                if (attribute == nullptr || ippGetGroupTag(a) != IPP_TAG_JOB)
+                    endOfJob();
+                else if (std::strcmp(attribute, "job-id") == 0)
+                    id = ippGetInteger(a, 0);
+                else if (std::strcmp(attribute, "job-name") == 0 && ippGetString(a, 0, nullptr) != nullptr)
+                    name = ippGetString(a, 0, nullptr);
+                else if (std::strcmp(attribute, "number-of-documents") == 0)
+                    documents = ippGetInteger(a, 0);
+            }
+            endOfJob();
+            ippDelete(response);
+            for (int job : cancelled) {
+                asking.Exchange();
+                cupsCancelJob2(asking.Http(), FQueue.c_str(), job, 0);
+            }
+        } catch (const Exception& error) {
+            return "; a job the print server may have made could not be looked for (" + error.Message() +
+                   "): cancel it there if it waits";
+        }
+        std::string said;
+        for (int job : cancelled)
+            said += ", and job " + std::to_string(job) +
+                    ", made without an answer, was cancelled on the print server";
+        return said;
+    }
+
+    // Raises why the last exchange went unanswered: the person's cancel, the
+    // silence, a broken connection, or else otherwise (with what to check);
+    // with no otherwise and no such cause, the printer is gone.
+    [[noreturn]] void FailUnanswered(const std::string& otherwise) const {
+        if (FLink.Cancelled())
+            throw Exception("printing was cancelled");
+        const std::string failure = FLink.Failure(otherwise);
+        if (failure.empty())
+            throw EPrinterGone(Gone());
+        throw Exception(failure + ServerAdvice);
+    }
+
+    // The server's answer to the document. No answer at all leaves the
+    // outcome to the server: the page may have reached it whole or not.
+    TSent Answer() {
+        FLink.Exchange();
+        ipp_t* response = cupsGetResponse(FLink.Http(), ("/printers/" + FQueue).c_str());
+        if (response == nullptr) {
+            const http_status_t status = httpGetStatus(FLink.Http());
+            if (!FLink.Stopped() && httpError(FLink.Http()) == 0 && status != HTTP_STATUS_ERROR &&
+                status != HTTP_STATUS_OK && status != HTTP_STATUS_CONTINUE)
+                return {TSent::Failed, "the print server refused the page: " + LastCupsError()};
+            if (FLink.Stopped() || FLink.Cancelled())
+                return {TSent::Unknown, FLink.Failure({})};
+            return {TSent::Unknown, FLink.Failure("the connection to the print server broke") +
+                                        " before the server confirmed that it has the whole page"};
+        }
+        const ipp_status_t status = ippGetStatusCode(response);
+        ippDelete(response);
+        if (status > IPP_STATUS_OK_EVENTS_COMPLETE)
+            return {TSent::Failed, "the printer did not accept the page: " + LastCupsError()};
+        return {TSent::Confirmed, {}};
+    }
+
+    std::string Gone() const {
+        return "The printer \"" + FName + "\" is no longer available: choose a printer in Printer setup.";
+    }
+
+    // Whether the instance is one the person has (still) made: libcups
+    // resolves any instance name of a queue, made or not.
+    bool InstanceListed() {
+        FLink.Exchange();
+        cups_dest_t* dests = nullptr;
+        const int count = cupsGetDests2(FLink.Http(), &dests);
+        const bool listed = cupsGetDest(FQueue.c_str(), FInstance.c_str(), count, dests) != nullptr;
+        cupsFreeDests(count, dests);
+        return listed;
+    }
+
+    const TServer& FServer;
+    const std::string& FName;
+    const std::string& FQueue;
+    const std::string& FInstance;
+    THandOverControl& FControl;
+    TServerLink FLink;
+};
+
+} // namespace
+
+std::pair<int, long long> TCupsPrinter::PrintPdf(const std::string& title, int fd,
+                                                 const std::vector<TJobOption>& options,
+                                                 THandOverControl& control) const {
+    UseServer(FServer);
+    std::optional<THandOver> handOver;
+    try {
+        handOver.emplace(FServer, FName, FQueue, FInstance, control);
+    } catch (const Exception& error) {
+        throw Exception(error.Message() + (control.Cancelled() ? "" : ServerAdvice));
+    }
+    TCupsOptions jobOptions(options);
+    handOver->AddSavedOptions(jobOptions);
+    const int job = handOver->CreateJob(title, jobOptions);
+    long long sent = 0;
+    const TSent result = handOver->SendDocument(job, title, fd, sent);
+    if (result.outcome == TSent::Confirmed ||
+        (result.outcome == TSent::Unknown && !control.Cancelled() && handOver->ServerHolds(job, sent)))
+        return {job, sent};
+    throw Exception(result.reason + handOver->Cancel(job));
 }
 
 } // namespace qn

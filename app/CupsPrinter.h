@@ -1,38 +1,89 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/Exceptions.h"
 
 namespace qn {
 
 // A job option of the print system, as name and value ("media", "A4").
 using TJobOption = std::pair<std::string, std::string>;
 
-// A print queue of the print server (CUPS) that the program hands its jobs to
-// directly, through libcups, on the server the environment names
-// ($CUPS_SERVER, else the system's). libcups keeps its connection per thread:
-// use a TCupsPrinter on the thread that made it.
+// Bounds one hand-over of a page to the print server. The person may cancel it
+// from another thread (Cancel), and every exchange with the server (the
+// connection, each request, each piece of the page, the server's answer) must
+// end within silence: a server that stays silent longer ends the job.
+struct THandOverControl {
+    static constexpr std::chrono::milliseconds DefaultSilence{30000};
+
+    void Cancel() { cancelled.store(1); }
+    bool Cancelled() const { return cancelled.load() != 0; }
+
+    // An int, for libcups' connection takes its cancel flag as one.
+    std::atomic<int> cancelled{0};
+    std::chrono::milliseconds silence = DefaultSilence;
+};
+
+// The printer chosen is not on the print server (any more): its message is the
+// whole story for the person, naming the printer and what to do.
+class EPrinterGone : public Exception {
+  public:
+    using Exception::Exception;
+};
+
+// A destination of the print server (CUPS) that the program hands its jobs to
+// directly, through libcups: a queue, or an instance of one ("queue/instance",
+// which the person made with lpoptions). The server is the one this thread's
+// libcups is set to use when the printer is made ($CUPS_SERVER, the person's
+// client.conf, or the system's); the printer talks to it only in PrintPdf, so
+// it may be made on the window's thread and print on another.
+//
+// The job gets the options the person saved for the destination (lpoptions:
+// ~/.cups/lpoptions over /etc/cups/lpoptions, as CUPS resolves the
+// destination), with the options given to PrintPdf (the person's choice in
+// Printer setup) on top, as lp does.
 class TCupsPrinter {
   public:
-    // Raises qn::Exception when the server has no queue of that name (it was
-    // removed, or the server cannot be reached): the job is then refused, never
-    // handed to another printer.
+    // Raises EPrinterGone when the name is empty: without one libcups would
+    // pick the default printer, never right for a job chosen for another.
     explicit TCupsPrinter(std::string name);
 
     const std::string& Name() const { return FName; }
 
     // Hands the PDF document read from fd (from its current offset to its
-    // end) to the queue as one job titled title, with options; returns the
-    // print system's job id and the document's size in bytes. Raises
-    // qn::Exception with the print system's reason when the job is refused or
-    // not accepted whole; a job begun and then not completed is cancelled, so
-    // that no truncated page is printed.
+    // end) to the destination as one job titled title, with options; returns
+    // the print system's job id and the document's size in bytes, once the
+    // server has said it holds the whole document (where the connection broke
+    // before it said so, the server is asked again about the job). Blocks the
+    // calling thread, within control's bounds; any thread may call it.
+    //
+    // Raises EPrinterGone when the server has no such destination, and
+    // qn::Exception with the cause otherwise (the server cannot be reached,
+    // refused the job, fell silent, the connection broke, the person
+    // cancelled). A job begun and not confirmed whole is cancelled on the
+    // server, so that no truncated page prints and no job waits there for a
+    // page that never comes; where even that fails, the message says so.
     std::pair<int, long long> PrintPdf(const std::string& title, int fd,
-                                       const std::vector<TJobOption>& options) const;
+                                       const std::vector<TJobOption>& options,
+                                       THandOverControl& control) const;
+
+    // Where the print server is, as libcups was set to reach it.
+    struct TServer {
+        std::string host; // a host name, or the path of a local socket
+        int port = 0;
+        int encryption = 0; // http_encryption_t
+        std::string user;
+    };
 
   private:
     std::string FName;
+    std::string FQueue;
+    std::string FInstance; // empty for the queue itself
+    TServer FServer;
 };
 
 } // namespace qn

@@ -19,6 +19,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -122,6 +123,11 @@ TMainForm::TMainForm(TWalletGenerator generate, TErrorReporter reportError, QWid
     setCentralWidget(client);
     statusBar()->setObjectName("StatusBar1");
     statusBar()->setFixedHeight(StatusBarHeight);
+    CancelPrintBtn = new QToolButton;
+    CancelPrintBtn->setObjectName("CancelPrintBtn");
+    CancelPrintBtn->setText("Cancel printing");
+    statusBar()->addPermanentWidget(CancelPrintBtn);
+    CancelPrintBtn->hide();
 
     setMinimumSize(ClientWidth, MinimumClientHeight);
     resize(ClientWidth, ClientHeight);
@@ -256,6 +262,8 @@ void TMainForm::ConnectHandlers() {
     connect(CoinCombo, &QComboBox::currentIndexChanged, this,
             [this] { Guarded([this] { CoinComboChange(); }); });
     connect(Edit4, &QLineEdit::textChanged, this, [this] { Guarded([this] { Edit4Change(); }); });
+    connect(CancelPrintBtn, &QToolButton::clicked, this,
+            [this] { Guarded([this] { CancelPrintBtnClick(); }); });
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
@@ -295,9 +303,11 @@ void TMainForm::Guarded(const std::function<void()>& handler) {
 }
 
 // The texts are shown from their first character: an address is longer than
-// its field, and its start is what a user compares.
+// its field, and its start is what a user compares. What the status bar said
+// of the wallet replaced goes with it.
 void TMainForm::ShowWallet(TWallet wallet) {
     ReleaseWallet();
+    statusBar()->clearMessage();
     for (auto [field, text] :
          {std::pair{Edit1, &wallet.address}, {Edit2, &wallet.key1}, {Edit3, &wallet.key2}}) {
         field->setText(QString::fromStdString(*text));
@@ -351,12 +361,17 @@ void TMainForm::ShowCoinOfWallet() {
     CoinCombo->setCurrentIndex(FWallet ? FWallet->coin : 0);
 }
 
+// A page still on its way to a printer is cancelled, and the window waits for
+// its hand-over to end.
 void TMainForm::closeEvent(QCloseEvent* event) {
+    FHandOver.reset();
+    ShowHandOverState();
     ClearWalletCopies();
     QMainWindow::closeEvent(event);
 }
 
 TMainForm::~TMainForm() {
+    FHandOver.reset();
     ReleaseWallet();
 }
 
@@ -435,16 +450,37 @@ bool TMainForm::MayWriteChosenFile() {
 
 // One job of one page on the chosen printer, drawn at the printer's own
 // resolution with unscaled fonts. Nothing is printed without a wallet, and a
-// job that cannot start, fails while drawing or ends in an error is reported.
-// Each job draws on a PDF writer of its own, so a failed job never keeps the
-// chosen printer busy; a job for a printer spools through a private folder in
-// memory, never through the disk.
+// job that cannot start, fails while drawing or ends in an error is reported,
+// in the status bar too. Each job draws on a PDF writer of its own, so a
+// failed job never keeps the chosen printer busy; a job for a printer spools
+// through a private folder in memory, never through the disk, and is handed
+// to the print server off the window's thread (StartHandOver).
 void TMainForm::PrintBtnClick() {
+    if (FHandOver)
+        return; // the button is disabled meanwhile
     if (!FWallet)
         throw Exception("There is no wallet to print: no wallet has been generated.");
     if (!MayWriteChosenFile())
         return;
-    TPrintJob job(FPrinter, "Paper wallet");
+    statusBar()->clearMessage();
+    try {
+        auto job = std::make_unique<TPrintJob>(FPrinter, "Paper wallet");
+        DrawPrintPage(*job);
+        if (!job->ForPrinter()) {
+            ShowPrintResult(job->Finish(), QString::fromStdString(FWallet->address));
+            return;
+        }
+        job->ConfirmPage();
+        StartHandOver(std::move(job));
+    } catch (const std::exception& error) {
+        statusBar()->showMessage(QString::fromUtf8(error.what()));
+        throw;
+    }
+}
+
+// Draws the page on the job's device and ends the painter; a job that fails
+// here is ended with nothing printed.
+void TMainForm::DrawPrintPage(TPrintJob& job) {
     QPagedPaintDevice& device = job.Device();
     QPainter painter;
     if (!painter.begin(&device))
@@ -462,26 +498,71 @@ void TMainForm::PrintBtnClick() {
         job.Abort();
         throw Exception("The wallet page could not be completed: nothing was printed or written.");
     }
-    ShowPrintResult(job.Finish());
 }
 
-// Says in the status bar where the page went; it stays until the next print.
-// What the person must know besides (keys readable by others, a file not
-// yet safe on its medium) is also shown in a message, too long and too
-// important for the status bar alone.
-void TMainForm::ShowPrintResult(const TPrintResult& result) {
+void TMainForm::StartHandOver(std::unique_ptr<TPrintJob> job) {
+    const QString address = QString::fromStdString(FWallet->address);
+    FHandOver = std::make_unique<TPrinterHandOver>(
+        std::move(job), this,
+        [this, address](const THandOverOutcome& outcome) {
+            Guarded([this, &outcome, &address] { EndHandOver(outcome, address); });
+        },
+        FPrintServerSilence);
+    ShowHandOverState();
+    statusBar()->showMessage(QString("Sending the wallet page to the printer %1…").arg(FHandOver->Printer()));
+}
+
+// The hand-over's thread has ended: the window takes the outcome.
+void TMainForm::EndHandOver(const THandOverOutcome& outcome, const QString& address) {
+    FHandOver.reset();
+    ShowHandOverState();
+    if (outcome.result) {
+        ShowPrintResult(*outcome.result, address);
+        return;
+    }
+    statusBar()->showMessage(outcome.failure);
+    throw Exception(outcome.failure.toStdString());
+}
+
+// While a page is on its way, printing again and replacing the wallet (whose
+// page it is) wait, and the status bar offers to cancel.
+void TMainForm::ShowHandOverState() {
+    const bool onItsWay = FHandOver != nullptr;
+    PrintBtn->setEnabled(!onItsWay);
+    BitBtn1->setEnabled(!onItsWay);
+    CoinCombo->setEnabled(!onItsWay);
+    CancelPrintBtn->setVisible(onItsWay);
+    CancelPrintBtn->setEnabled(onItsWay);
+}
+
+void TMainForm::CancelPrintBtnClick() {
+    if (!FHandOver || FHandOver->Cancelling())
+        return;
+    FHandOver->Cancel();
+    CancelPrintBtn->setEnabled(false);
+    statusBar()->showMessage(
+        QString("Cancelling the print job on the printer %1…").arg(FHandOver->Printer()));
+}
+
+// Says in the status bar where the page of the wallet with this address went,
+// the place first (a long address may run past the bar's end); it stays until
+// the wallet is replaced or the next print starts.
+// What the person must know besides (keys readable by others, a file not yet
+// safe on its medium) is also shown in a message, too long and too important
+// for the status bar alone.
+void TMainForm::ShowPrintResult(const TPrintResult& result, const QString& address) {
+    QString where;
     if (result.toFile)
-        statusBar()->showMessage(QString("The wallet page was written to %1 (%2 bytes).%3")
-                                     .arg(result.destination)
-                                     .arg(result.bytes)
-                                     .arg(result.warning.isEmpty() ? QString() : " " + result.warning));
+        where =
+            QString("The wallet page was written to %1 (%2 bytes)").arg(result.destination).arg(result.bytes);
     else if (result.jobId > 0)
-        statusBar()->showMessage(QString("The wallet page was sent to the printer %1 as job %2.")
-                                     .arg(result.destination)
-                                     .arg(result.jobId));
+        where = QString("The wallet page was sent to the printer %1 as job %2")
+                    .arg(result.destination)
+                    .arg(result.jobId);
     else
-        statusBar()->showMessage(
-            QString("The wallet page was sent to the printer %1.").arg(result.destination));
+        where = QString("The wallet page was sent to the printer %1").arg(result.destination);
+    statusBar()->showMessage(where + "; its address is " + address + "." +
+                             (result.warning.isEmpty() ? QString() : " " + result.warning));
     if (!result.warning.isEmpty())
         FReportError(
             QString("The wallet page was written to %1. %2").arg(result.destination, result.warning));

@@ -4,12 +4,14 @@
 #include <QPrinter>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "app/PreviewGeometry.h"
 #include "app/PrintJob.h"
+#include "app/PrinterHandOver.h"
 #include "app/PrinterSetup.h"
 #include "app/Wallet.h"
 #include "app/WalletGeneration.h"
@@ -26,6 +28,7 @@ class QPushButton;
 class QRect;
 class QScrollArea;
 class QSpinBox;
+class QToolButton;
 
 namespace qn {
 
@@ -51,6 +54,13 @@ using TErrorReporter = std::function<void(const QString& message)>;
 // A wallet is replaced only on purpose: by the generate button, or by a coin
 // picked with a click in the coin list or a key on the focused list. The
 // mouse wheel over the coin list neither picks a coin nor focuses the list.
+//
+// The status bar speaks of the wallet on screen: a print's outcome is shown
+// there until the wallet is replaced or the next print starts. A page for a
+// printer is handed to the print server off the window's thread (a
+// TPrinterHandOver); while it is on its way the status bar says so and offers
+// to cancel it, and printing and replacing the wallet wait. Closing the window
+// cancels it.
 class TMainForm : public QMainWindow {
   public:
     static constexpr const char* Caption = "Quorvex Quillnest 1.0";
@@ -67,6 +77,9 @@ class TMainForm : public QMainWindow {
     // The printer chosen in Printer setup; each print job copies its settings.
     QPrinter& Printer() { return FPrinter; }
     const TBarcodeComponent& Barcode() const { return *BarcodeComponent1; }
+    // How long the print server may stay silent in a hand-over before the job
+    // is given up and cancelled.
+    void SetPrintServerSilence(std::chrono::milliseconds silence) { FPrintServerSilence = silence; }
 
     // Draws the wallet page of the wallet on screen with the caption on canvas,
     // at zoom pixels per millimetre and fonts scaled by zoom2, for a printable
@@ -100,7 +113,12 @@ class TMainForm : public QMainWindow {
     void ReportPreviewFailure(const QString& message);
     void OpenWebSite(int coin);
     bool MayWriteChosenFile();
-    void ShowPrintResult(const TPrintResult& result);
+    void DrawPrintPage(TPrintJob& job);
+    void StartHandOver(std::unique_ptr<TPrintJob> job);
+    void EndHandOver(const THandOverOutcome& outcome, const QString& address);
+    void ShowHandOverState();
+    void CancelPrintBtnClick();
+    void ShowPrintResult(const TPrintResult& result, const QString& address);
 
     void FormCreate();
     void Button1Click();
@@ -123,6 +141,9 @@ class TMainForm : public QMainWindow {
     QPrinter& FPrinter = PrinterSetupDialog1.Printer();
     // Whether the current run of failing preview paints has been reported.
     bool FPreviewFailureReported = false;
+    // The page on its way to a printer; none while no job is.
+    std::unique_ptr<TPrinterHandOver> FHandOver;
+    std::chrono::milliseconds FPrintServerSilence = THandOverControl::DefaultSilence;
 
     // The QR code painter of the page, set up by CreateBarcodeComponent.
     std::unique_ptr<TBarcodeComponent> BarcodeComponent1;
@@ -153,6 +174,7 @@ class TMainForm : public QMainWindow {
     QComboBox* CoinCombo = nullptr;
     QPushButton* BitBtn2 = nullptr;
     QPushButton* BitBtn3 = nullptr;
+    QToolButton* CancelPrintBtn = nullptr; // in the status bar while a page is on its way
 };
 
 } // namespace qn

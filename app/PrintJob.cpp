@@ -38,7 +38,8 @@ std::string SpoolAdviceOf(const Exception& error) {
 
 } // namespace
 
-TPrintJob::TPrintJob(const QPrinter& chosen, const QString& title) : FTitle(title) {
+TPrintJob::TPrintJob(const QPrinter& chosen, const QString& title)
+    : FTitle(title), FJobTitle(title.toStdString()) {
     if (chosen.outputFormat() == QPrinter::NativeFormat) {
         FPrinter.emplace(chosen.printerName().toStdString());
         FOptions = ChosenJobOptions(chosen);
@@ -89,6 +90,26 @@ void TPrintJob::Abort() {
 }
 
 TPrintResult TPrintJob::Finish() {
+    const qint64 bytes = ConfirmPage();
+    if (FPrinter) {
+        THandOverControl control;
+        return HandToPrinter(control);
+    }
+    TPrintResult result;
+    result.toFile = true;
+    result.destination = FTarget;
+    result.bytes = bytes;
+    result.warning = QString::fromStdString(FFile->Warnings());
+    return result;
+}
+
+QString TPrintJob::PrinterName() const {
+    return FPrinter ? QString::fromStdString(FPrinter->Name()) : QString();
+}
+
+// A printer job keeps only its folder with the page once the page is
+// confirmed: the writer and the file are Qt's objects of this thread.
+qint64 TPrintJob::ConfirmPage() {
     if (!FFile)
         throw Exception("The print job has already ended.");
     qint64 bytes = 0;
@@ -104,14 +125,11 @@ TPrintResult TPrintJob::Finish() {
         throw Exception("The wallet was not written to \"" + FTarget.toStdString() + "\" (" +
                         error.Message() + "), and no partial file was left. " + AdviceOf(error));
     }
-    if (FPrinter)
-        return HandToPrinter();
-    TPrintResult result;
-    result.toFile = true;
-    result.destination = FTarget;
-    result.bytes = bytes;
-    result.warning = QString::fromStdString(FFile->Warnings());
-    return result;
+    if (FPrinter) {
+        FWriter.reset();
+        FFile.reset();
+    }
+    return bytes;
 }
 
 int TPrintJob::OpenWrittenPage() const {
@@ -125,7 +143,9 @@ int TPrintJob::OpenWrittenPage() const {
 // Reads the checked page back from the job's folder into the print system;
 // the folder and its copy are deleted as soon as the job is handed over or
 // has failed.
-TPrintResult TPrintJob::HandToPrinter() {
+TPrintResult TPrintJob::HandToPrinter(THandOverControl& control) {
+    if (!FSpool || FFile)
+        throw Exception("The print job has already ended, or its page is not confirmed.");
     TPrintResult result;
     result.destination = QString::fromStdString(FPrinter->Name());
     const int fd = OpenWrittenPage();
@@ -133,20 +153,25 @@ TPrintResult TPrintJob::HandToPrinter() {
         if (fd < 0)
             throw Exception(std::string("the page could not be read back from the print folder: ") +
                             std::strerror(errno));
-        const auto [jobId, sent] = FPrinter->PrintPdf(FTitle.toStdString(), fd, FOptions);
+        const auto [jobId, sent] = FPrinter->PrintPdf(FJobTitle, fd, FOptions, control);
         result.jobId = jobId;
         result.bytes = sent;
+    } catch (const EPrinterGone&) {
+        if (fd >= 0)
+            close(fd);
+        FSpool.reset();
+        throw;
     } catch (const Exception& error) {
         if (fd >= 0)
             close(fd);
-        Abort();
+        FSpool.reset();
         std::string reason = error.Message();
         if (reason.empty() || reason.back() != '.')
             reason += '.';
         throw Exception("The wallet was not printed on the printer \"" + FPrinter->Name() + "\": " + reason);
     }
     close(fd);
-    Abort(); // the job is the print system's now: the program's copy goes
+    FSpool.reset(); // the job is the print system's now: the program's copy goes
     return result;
 }
 

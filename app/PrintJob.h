@@ -40,10 +40,10 @@ struct TPrintResult {
 // temporary folder on disk, is never used.
 class TPrintJob {
   public:
-    // Raises qn::Exception when there is no printer and no file, when the
-    // chosen printer is no longer installed (the print system would otherwise
-    // hand the job to its default printer), when there is no private folder in
-    // memory for a printer job, or when the file cannot be created.
+    // Raises qn::Exception when there is no printer and no file, when there
+    // is no private folder in memory for a printer job, or when the file
+    // cannot be created. It does not talk to the print server: whether the
+    // chosen printer is still there is found when the page is handed over.
     TPrintJob(const QPrinter& chosen, const QString& title);
 
     // The surface to begin a painter on; its page is the chosen printable page.
@@ -55,21 +55,35 @@ class TPrintJob {
     void Abort();
     // Completes the job after the painter has ended on the device: confirms
     // that the page was written whole and, for a printer, hands it to the
-    // print system. Raises qn::Exception naming the cause and what to do when
-    // either fails; nothing partial is then left behind.
+    // print system (ConfirmPage, then HandToPrinter with the default bounds,
+    // on this thread). Raises qn::Exception naming the cause and what to do
+    // when either fails; nothing partial is then left behind.
     TPrintResult Finish();
     // A printer job's checked page, opened anew for reading (O_CLOEXEC)
     // through its private folder's descriptor, never by path; the caller
     // closes it. Returns -1 with errno set, as open(2) does, when it cannot.
     int OpenWrittenPage() const;
 
-  private:
-    TPrintResult HandToPrinter();
+    // Whether the job is for a printer, and which one (empty for a file).
+    bool ForPrinter() const { return FPrinter.has_value(); }
+    QString PrinterName() const;
+    // Finish's first step, on the thread that drew the page: confirms that
+    // the page was written whole, and returns its size in bytes. A printer
+    // job's page then waits in the job's folder for HandToPrinter. Raises as
+    // Finish does.
+    qint64 ConfirmPage();
+    // Finish's second step for a printer, on any one thread once ConfirmPage
+    // has succeeded: hands the page to the print system within control's
+    // bounds, then deletes the job's folder. Raises qn::Exception naming the
+    // cause, or EPrinterGone.
+    TPrintResult HandToPrinter(THandOverControl& control);
 
+  private:
     QString FTitle;
-    QString FTarget;                      // the PDF file (a link's target), or the page in the job's folder
-    std::optional<TCupsPrinter> FPrinter; // a job for a printer
-    std::vector<TJobOption> FOptions;     // the printer job's options
+    QString FTarget;                         // the PDF file (a link's target), or the page in the job's folder
+    std::optional<TCupsPrinter> FPrinter;    // a job for a printer
+    std::string FJobTitle;                   // FTitle, for the thread that hands the page over
+    std::vector<TJobOption> FOptions;        // the printer job's options
     std::optional<TPrintSpoolFolder> FSpool; // a printer job's folder; outlives the file in it
     std::unique_ptr<TPdfFile> FFile;
     std::unique_ptr<QPdfWriter> FWriter;

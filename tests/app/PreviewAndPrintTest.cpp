@@ -210,7 +210,10 @@ TEST_F(PreviewAndPrintTest, PrintingOverAnExistingFileAsksFirst) {
     const QString file = PrintToPdf(*form);
     ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
     EXPECT_EQ(StatusMessage(*form),
-              QString("The wallet page was written to %1 (%2 bytes).").arg(file).arg(QFileInfo(file).size()));
+              QString("The wallet page was written to %1 (%2 bytes); its address is %3.")
+                  .arg(file)
+                  .arg(QFileInfo(file).size())
+                  .arg(QString::fromStdString(test::ExampleWallets[0].address)));
     auto contents = [&file] {
         QFile pdf(file);
         return pdf.open(QIODevice::ReadOnly) ? pdf.readAll() : QByteArray();
@@ -238,7 +241,10 @@ TEST_F(PreviewAndPrintTest, PrintingOverAnExistingFileAsksFirst) {
     ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
     ExpectPrintedWallet(file, test::ExampleWallets[1], "595 x 842");
     EXPECT_EQ(StatusMessage(*form),
-              QString("The wallet page was written to %1 (%2 bytes).").arg(file).arg(QFileInfo(file).size()));
+              QString("The wallet page was written to %1 (%2 bytes); its address is %3.")
+                  .arg(file)
+                  .arg(QFileInfo(file).size())
+                  .arg(QString::fromStdString(test::ExampleWallets[1].address)));
 }
 
 // After a job that failed, choosing a PDF file on Letter paper in Printer

@@ -17,4 +17,10 @@ int RunPrinterCopyInMemoryChild();
 inline constexpr const char* PrintToPrinterChildArgument = "--print-to-printer-child";
 int RunPrintToPrinterChild(const QStringList& arguments);
 
+// SavedPrinterOptionsTest's child: prints through the window to the printer
+// named after it (the default printer without one), on the print server that
+// CUPS_SERVER names, with the saved options of its HOME.
+inline constexpr const char* SavedOptionsChildArgument = "--saved-options-child";
+int RunSavedOptionsChild(const QStringList& arguments);
+
 } // namespace qn

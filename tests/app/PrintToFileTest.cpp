@@ -204,7 +204,10 @@ TEST_F(PrintToFileWindowTest, TheQuestionNamesTheFileALinkPointsToAndThePageGoes
     EXPECT_TRUE(Contents(file).startsWith("%PDF-") && Contents(file).size() > 1000) << Contents(file).size();
     EXPECT_EQ(QFileInfo(link).symLinkTarget(), file);
     EXPECT_EQ(Status(*form),
-              QString("The wallet page was written to %1 (%2 bytes).").arg(file).arg(QFileInfo(file).size()));
+              QString("The wallet page was written to %1 (%2 bytes); its address is %3.")
+                  .arg(file)
+                  .arg(QFileInfo(file).size())
+                  .arg(QString::fromStdString(form->Wallet()->address)));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
               QStringList{"wallet.pdf"});
 }
@@ -221,9 +224,10 @@ TEST_F(PrintToFileWindowTest, AWarningOfTheResultIsShownInAMessage) {
     const QString warning = "The medium does not keep the file private (its mode is 0644, not 0600): anyone "
                             "who can read that medium can read the keys.";
     EXPECT_EQ(errors, std::vector<QString>{"The wallet page was written to " + file + ". " + warning});
-    EXPECT_EQ(Status(*form), QString("The wallet page was written to %1 (%2 bytes). %3")
+    EXPECT_EQ(Status(*form), QString("The wallet page was written to %1 (%2 bytes); its address is %3. %4")
                                  .arg(file)
                                  .arg(QFileInfo(file).size())
+                                 .arg(QString::fromStdString(form->Wallet()->address))
                                  .arg(warning));
 }
 

@@ -104,7 +104,10 @@ void PrintToRemovedPrinter(const QString& queue) {
     std::printf("format %d\n", int(chosen.outputFormat()));
     std::printf("removed %d\n", QProcess::execute("/usr/sbin/lpadmin", {"-x", queue}));
     TPrintJob job(chosen, "Paper wallet");
-    std::printf("job started\n");
+    QPainter painter(&job.Device());
+    painter.end();
+    job.Finish();
+    std::printf("job finished\n");
 }
 
 // Prints the example wallet through the window, as the person does. With
@@ -133,7 +136,9 @@ void PrintThroughTheWindow(const QString& queue, bool control, rlim_t fileSizeLi
         std::printf("limited %d\n", setrlimit(RLIMIT_FSIZE, &limit));
     }
     Mark("program-begins");
-    QTest::mouseClick(form.findChild<QPushButton*>("PrintBtn"), Qt::LeftButton);
+    auto* print = form.findChild<QPushButton*>("PrintBtn");
+    QTest::mouseClick(print, Qt::LeftButton);
+    std::printf("handed-over %d\n", int(QTest::qWaitFor([print] { return print->isEnabled(); }, 60000)));
     Mark("program-ends");
     for (const QString& error : errors)
         std::printf("error %s\n", qPrintable(error));

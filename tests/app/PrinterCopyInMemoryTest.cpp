@@ -99,7 +99,10 @@ int RunPrinterCopyInMemoryChild() {
                    [&errors](const QString& message) { errors.push_back(message); });
     auto print = [&form, &watch](const char* step) {
         watch.Created();
-        QTest::mouseClick(form.findChild<QPushButton*>("PrintBtn"), Qt::LeftButton);
+        auto* button = form.findChild<QPushButton*>("PrintBtn");
+        QTest::mouseClick(button, Qt::LeftButton);
+        std::printf("handed-over %d\n",
+                    int(QTest::qWaitFor([button] { return button->isEnabled(); }, 60000)));
         Report(step, watch.Created());
     };
     form.Printer().setPrinterName(QueueName);

@@ -71,8 +71,12 @@ class PrintingWindowTest : public testing::Test {
         Print(form);
         return file;
     }
+    // Prints, and waits until a page sent to a printer is handed over (the
+    // print button comes back).
     static void Print(TMainForm& form) {
-        QTest::mouseClick(Control<QPushButton>(form, "PrintBtn"), Qt::LeftButton);
+        auto* print = Control<QPushButton>(form, "PrintBtn");
+        QTest::mouseClick(print, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([print] { return print->isEnabled(); }, 60000));
     }
     static void PrinterSetup(TMainForm& form) {
         QTest::mouseClick(Control<QPushButton>(form, "PrinterSetupBtn"), Qt::LeftButton);

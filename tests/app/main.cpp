@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
             return qn::RunPrinterCopyInMemoryChild();
         if (argc > 1 && std::strcmp(argv[1], qn::PrintToPrinterChildArgument) == 0)
             return qn::RunPrintToPrinterChild(QCoreApplication::arguments().mid(2));
+        if (argc > 1 && std::strcmp(argv[1], qn::SavedOptionsChildArgument) == 0)
+            return qn::RunSavedOptionsChild(QCoreApplication::arguments().mid(2));
         return RUN_ALL_TESTS();
     });
 }

@@ -1,0 +1,198 @@
+#include "tests/support/cups/BreakingProxy.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+namespace qn::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// How long a reset waits for the client to be caught in its write, and how
+// quiet a client must fall before a drop closes its connection.
+constexpr auto ResetDelay = 300ms;
+constexpr auto QuietBeforeDrop = 300ms;
+// Small, so that a client writing a page is still writing when it stalls.
+constexpr int ReceiveBuffer = 4096;
+
+bool SendAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t sent = send(fd, data, size, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            return false;
+        data += sent;
+        size -= std::size_t(sent);
+    }
+    return true;
+}
+
+int ConnectLocal(const std::string& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0)
+        return fd;
+    if (fd >= 0)
+        close(fd);
+    return -1;
+}
+
+} // namespace
+
+struct TBreakingProxy::TConnection {
+    enum class TMode { Passing, Resetting, Dropping, Stalled, Closed };
+    int client = -1;
+    int server = -1;
+    std::size_t fromClient = 0;
+    TMode mode = TMode::Passing;
+    bool holdAnswer = false;                // the server's next answer stalls the connection
+    Clock::time_point since = Clock::now(); // of the mode, or the client's last bytes while dropping
+
+    void Close(bool reset) {
+        if (reset) {
+            const linger now{1, 0};
+            setsockopt(client, SOL_SOCKET, SO_LINGER, &now, sizeof(now));
+        }
+        close(client);
+        close(server);
+        mode = TMode::Closed;
+    }
+};
+
+TBreakingProxy::TBreakingProxy(std::string serverSocket) : FServerSocket(std::move(serverSocket)) {
+    FListener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int buffer = ReceiveBuffer;
+    setsockopt(FListener, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof(buffer));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (FListener < 0 || bind(FListener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        listen(FListener, 16) != 0 ||
+        getsockname(FListener, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        pipe2(FWake, O_CLOEXEC) != 0)
+        throw std::runtime_error(std::string("the proxy cannot listen: ") + std::strerror(errno));
+    FPort = ntohs(address.sin_port);
+    FThread = std::thread(&TBreakingProxy::Run, this);
+}
+
+TBreakingProxy::~TBreakingProxy() {
+    if (FThread.joinable()) {
+        const char stop = 0;
+        (void)!write(FWake[1], &stop, 1);
+        FThread.join();
+    }
+    for (int fd : {FListener, FWake[0], FWake[1]})
+        if (fd >= 0)
+            close(fd);
+}
+
+void TBreakingProxy::Arm(TFault fault, std::size_t bytes) {
+    const std::lock_guard lock(FLock);
+    FFault = fault;
+    FBytes = bytes;
+    FFired = false;
+}
+
+std::string TBreakingProxy::Address() const {
+    return "127.0.0.1:" + std::to_string(FPort);
+}
+
+// One poll loop over the listener and every connection, waking at least every
+// 50 ms for the timed faults.
+void TBreakingProxy::Run() {
+    using TMode = TConnection::TMode;
+    std::vector<TConnection> connections;
+    std::vector<char> buffer(16384);
+    for (;;) {
+        std::vector<pollfd> polled{{FWake[0], POLLIN, 0}, {FListener, POLLIN, 0}};
+        for (const TConnection& connection : connections) {
+            const bool passing = connection.mode == TMode::Passing;
+            const bool dropping = connection.mode == TMode::Dropping;
+            polled.push_back({passing || dropping ? connection.client : -1, POLLIN, 0});
+            polled.push_back({passing ? connection.server : -1, POLLIN, 0});
+        }
+        if (poll(polled.data(), polled.size(), 50) < 0 && errno != EINTR)
+            break;
+        if (polled[0].revents != 0)
+            break;
+        // Only the connections polled have events; a new one joins after them.
+        const std::size_t polledConnections = connections.size();
+        if (polled[1].revents & POLLIN) {
+            const int client = accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC);
+            const int server = client >= 0 ? ConnectLocal(FServerSocket) : -1;
+            if (server >= 0)
+                connections.push_back({client, server});
+            else if (client >= 0)
+                close(client);
+        }
+        for (std::size_t i = 0; i < polledConnections; ++i) {
+            TConnection& connection = connections[i];
+            const short fromClient = polled[2 + 2 * i].revents;
+            const short fromServer = polled[3 + 2 * i].revents;
+            if (fromClient != 0 && connection.mode != TMode::Closed) {
+                const ssize_t length = read(connection.client, buffer.data(), buffer.size());
+                if (length <= 0) {
+                    connection.Close(false);
+                } else if (connection.mode == TMode::Dropping) {
+                    connection.since = Clock::now();
+                } else {
+                    std::size_t passed = std::size_t(length);
+                    {
+                        const std::lock_guard lock(FLock);
+                        if (!FFired && FFault == TFault::HoldAnswer &&
+                            connection.fromClient + passed > FBytes) {
+                            FFired = true;
+                            connection.holdAnswer = true;
+                        } else if (!FFired && FFault != TFault::None &&
+                                   connection.fromClient + passed > FBytes) {
+                            passed = FBytes - connection.fromClient;
+                            FFired = true;
+                            connection.mode = FFault == TFault::Reset  ? TMode::Resetting
+                                              : FFault == TFault::Drop ? TMode::Dropping
+                                                                       : TMode::Stalled;
+                            connection.since = Clock::now();
+                        }
+                    }
+                    connection.fromClient += passed;
+                    if (!SendAll(connection.server, buffer.data(), passed))
+                        connection.Close(false);
+                }
+            }
+            if (fromServer != 0 && connection.mode == TMode::Passing && connection.holdAnswer) {
+                connection.mode = TMode::Stalled;
+            } else if (fromServer != 0 && connection.mode == TMode::Passing) {
+                const ssize_t length = read(connection.server, buffer.data(), buffer.size());
+                if (length <= 0 || !SendAll(connection.client, buffer.data(), std::size_t(length)))
+                    connection.Close(false);
+            }
+            const auto quiet = Clock::now() - connection.since;
+            if (connection.mode == TMode::Resetting && quiet >= ResetDelay)
+                connection.Close(true);
+            if (connection.mode == TMode::Dropping && quiet >= QuietBeforeDrop)
+                connection.Close(false);
+        }
+        std::erase_if(connections, [](const TConnection& c) { return c.mode == TMode::Closed; });
+    }
+    for (TConnection& connection : connections)
+        if (connection.mode != TMode::Closed)
+            connection.Close(false);
+}
+
+} // namespace qn::test
