@@ -337,7 +337,8 @@ bool TPrinterSetup::Execute() {
         QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     }
     // Completion inline, without the list that took the first click on OK.
-    if (auto* name = dialog.findChild<QLineEdit*>("filename"); name != nullptr && name->completer() != nullptr)
+    if (auto* name = dialog.findChild<QLineEdit*>("filename");
+        name != nullptr && name->completer() != nullptr)
         name->completer()->setCompletionMode(QCompleter::InlineCompletion);
     auto offerPaper = [this, &setup, &offered, &propertiesAccepted] {
         SetPrinterPaper(setup);

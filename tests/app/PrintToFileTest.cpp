@@ -203,11 +203,10 @@ TEST_F(PrintToFileWindowTest, TheQuestionNamesTheFileALinkPointsToAndThePageGoes
     EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
     EXPECT_TRUE(Contents(file).startsWith("%PDF-") && Contents(file).size() > 1000) << Contents(file).size();
     EXPECT_EQ(QFileInfo(link).symLinkTarget(), file);
-    EXPECT_EQ(Status(*form),
-              QString("The wallet page was written to %1 (%2 bytes); its address is %3.")
-                  .arg(file)
-                  .arg(QFileInfo(file).size())
-                  .arg(QString::fromStdString(form->Wallet()->address)));
+    EXPECT_EQ(Status(*form), QString("The wallet page was written to %1 (%2 bytes); its address is %3.")
+                                 .arg(file)
+                                 .arg(QFileInfo(file).size())
+                                 .arg(QString::fromStdString(form->Wallet()->address)));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
               QStringList{"wallet.pdf"});
 }

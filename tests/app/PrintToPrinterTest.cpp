@@ -302,7 +302,7 @@ TEST_F(PrintToPrinterTest, AJobReachesItsQueueWithItsIdAndTheChosenOptions) {
           {"copies", "1"},
           {"multiple-document-handling", "(none)"},
           {"sides", "one-sided"},
-          {"print-color-mode", "(none)"},
+          {"print-color-mode", "color"}, // the printer's default, sent along as lp does
           {"orientation-requested", "portrait"}}},
         {LetterQueue,
          "A4",

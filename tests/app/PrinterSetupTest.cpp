@@ -146,8 +146,8 @@ TEST_F(PrinterSetupTest, APaperPickedInPropertiesIsShownAgainAndPrinted) {
 
 // The job options picked in Properties reach the job: "Hold Indefinitely"
 // leaves it held on the server (nothing prints until a person releases it),
-// with two pages per sheet, priority 70, a start banner and the driver's grey
-// colour model. Opened again, Properties show them, and Cancel there keeps
+// with two pages per sheet, priority 70, a start banner and the driver's
+// "Sealed" finishing. Opened again, Properties show them, and Cancel there keeps
 // them for the next job; the job's own options stay with another printer.
 TEST_F(PrinterSetupTest, JobOptionsPickedInPropertiesReachTheJob) {
     ASSERT_NO_FATAL_FAILURE(StartPrintServer());
@@ -162,15 +162,15 @@ TEST_F(PrinterSetupTest, JobOptionsPickedInPropertiesReachTheJob) {
             PickText(sheet, "pagesPerSheetCombo", "2 (2x1)");
             if (auto* priority = Control<QSpinBox>(sheet, "jobPrioritySpinBox"))
                 priority->setValue(70);
-            QComboBox* colour = DriverOption(sheet, "Grayscale");
-            ASSERT_NE(colour, nullptr) << "the driver's colour model is not offered";
-            colour->setCurrentIndex(colour->findText("Grayscale"));
+            QComboBox* finishing = DriverOption(sheet, "Sealed");
+            ASSERT_NE(finishing, nullptr) << "the driver's finishing is not offered";
+            finishing->setCurrentIndex(finishing->findText("Sealed"));
             QTest::mouseClick(AcceptButton(sheet), Qt::LeftButton);
         });
     });
     const std::map<std::string, std::string> expected = {
         {"job-state", "pending-held"}, {"job-hold-until", "indefinite"}, {"number-up", "2"},
-        {"job-priority", "70"},        {"job-sheets", "standard,none"},  {"ColorModel", "Gray"},
+        {"job-priority", "70"},        {"job-sheets", "standard,none"},  {"QnFinish", "Sealed"},
     };
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "as picked" : "after Properties were opened again and cancelled");
@@ -182,20 +182,20 @@ TEST_F(PrinterSetupTest, JobOptionsPickedInPropertiesReachTheJob) {
         for (const auto& [option, value] : expected)
             EXPECT_EQ(attributes[option], value) << option;
         EXPECT_EQ(server->Jobs("QuillnestLetter", "completed"), QStringList()) << "a held job printed";
-        QString hold, perSheet, colour;
+        QString hold, perSheet, finishing;
         PrinterSetupAndOk(*form, [&](QDialog& dialog) {
             InProperties(dialog, [&](QDialog& sheet) {
                 hold = Shown(sheet, "jobHoldComboBox");
                 perSheet = Shown(sheet, "pagesPerSheetCombo");
-                if (QComboBox* model = DriverOption(sheet, "Grayscale"))
-                    colour = model->currentText();
+                if (QComboBox* choice = DriverOption(sheet, "Sealed"))
+                    finishing = choice->currentText();
                 PickText(sheet, "jobHoldComboBox", "Print Immediately");
                 QTest::mouseClick(DialogButton(sheet, QDialogButtonBox::Cancel), Qt::LeftButton);
             });
         });
         EXPECT_EQ(hold, "Hold Indefinitely");
         EXPECT_EQ(perSheet, "2 (2x1)");
-        EXPECT_EQ(colour, "Grayscale");
+        EXPECT_EQ(finishing, "Sealed");
     }
     // The job's options go with it to another printer; the driver's options
     // belong to the printer they were picked for.
@@ -206,11 +206,11 @@ TEST_F(PrinterSetupTest, JobOptionsPickedInPropertiesReachTheJob) {
     ASSERT_GT(job, 0) << server->Log();
     std::map<std::string, std::string> attributes = server->JobAttributes(job);
     for (const auto& [option, value] : expected) {
-        if (option != "ColorModel") {
+        if (option != "QnFinish") {
             EXPECT_EQ(attributes[option], value) << option << " on another printer";
         }
     }
-    EXPECT_NE(attributes["ColorModel"], "Gray");
+    EXPECT_NE(attributes["QnFinish"], "Sealed");
 }
 
 // A PDF file is written by the program: its Properties offer the paper and
