@@ -17,6 +17,7 @@
 #include "PrintChildren.h"
 #include "app/MainForm.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/MemoryFolder.h"
 #include "tests/support/cups/PrintServer.h"
 
 // The person's own CUPS set-up, as lp honours it: a printer instance made with
@@ -54,11 +55,8 @@ constexpr const char* A4Queue = "QuillnestA4";
 constexpr const char* LetterQueue = "QuillnestLetter";
 
 // The value of the first "<what> <value>" line of a child's report.
-QString Reported(const std::string& report, const QString& what) {
-    const QRegularExpressionMatch match =
-        QRegularExpression("^" + what + " (.*)$", QRegularExpression::MultilineOption)
-            .match(QString::fromStdString(report));
-    return match.hasMatch() ? match.captured(1) : QString("(missing)");
+QString Reported(const std::string& report, const char* what) {
+    return QString::fromStdString(test::Reported(report, what));
 }
 
 class SavedPrinterOptionsTest : public testing::Test {
@@ -71,13 +69,8 @@ class SavedPrinterOptionsTest : public testing::Test {
         ASSERT_NO_FATAL_FAILURE(server.AddQueue(LetterQueue, {"-o", "PageSize=Letter"}));
         ASSERT_TRUE(QDir(home.path()).mkpath(".cups"));
         ASSERT_TRUE(QDir(home.path()).mkpath("etc"));
-        char memory[] = "/dev/shm/quillnest-test-XXXXXX"; // mode 0700
-        ASSERT_NE(mkdtemp(memory), nullptr);
-        runtime = memory;
-    }
-    void TearDown() override {
-        if (!runtime.isEmpty())
-            QDir(runtime).removeRecursively();
+        ASSERT_FALSE(memory.Path().empty());
+        runtime = QString::fromStdString(memory.Path());
     }
 
     // The person's lpoptions file, as lpoptions writes it.
@@ -112,6 +105,7 @@ class SavedPrinterOptionsTest : public testing::Test {
 
     test::TPrintServer server;
     QTemporaryDir home;
+    test::TMemoryFolder memory; // the child's runtime folder, mode 0700
     QString runtime;
 };
 
