@@ -332,11 +332,15 @@ TEST_F(PrinterSetupTest, APrintersOwnPaperIsUsedUntilThePersonPicksOne) {
 // another printer, file and paper were picked in the dialog.
 TEST_F(PrinterSetupTest, PrinterSetupCancelledChangesNothing) {
     auto form = MakeForm();
-    form->Printer().setOutputFormat(QPrinter::PdfFormat);
-    form->Printer().setOutputFileName(folder.filePath("chosen.pdf"));
-    form->Printer().setPageSize(QPageSize(QPageSize::A4));
+    // The choice as a person makes it, so that the preview shows it.
+    PrinterSetupAndOk(*form, [&](QDialog& dialog) {
+        ChoosePdfFile(dialog, folder.filePath("chosen.pdf"));
+        ChoosePaper(dialog, QPageSize::A4);
+    });
+    ASSERT_EQ(form->Printer().outputFileName(), folder.filePath("chosen.pdf"));
     const std::string before = PrinterChoice(*form);
     const QSize previewBefore = PreviewSize(*form);
+    ASSERT_EQ(previewBefore, ExpectedPreviewSize(*form));
     QStringList buttons;
     QString title;
     WhenDialogOpens("QPrintDialog", [&](QDialog& dialog) {
