@@ -140,38 +140,41 @@ int TPrintJob::OpenWrittenPage() const {
     return openat(FSpool->Fd(), SpooledPage, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-// Reads the checked page back from the job's folder into the print system;
-// the folder and its copy are deleted as soon as the job is handed over or
-// has failed.
+// Reads the checked page back from the job's folder into the print system.
+// The folder is deleted as soon as the page is open, and the program's last
+// copy goes with the descriptor when the job is handed over or has failed.
 TPrintResult TPrintJob::HandToPrinter(THandOverControl& control) {
     if (!FSpool || FFile)
         throw Exception("The print job has already ended, or its page is not confirmed.");
     TPrintResult result;
     result.destination = QString::fromStdString(FPrinter->Name());
     const int fd = OpenWrittenPage();
+    const int openError = errno;
+    // The open descriptor keeps the page for the print system: the folder and
+    // its name for the page go at once, not after the hand-over, which may
+    // wait long on a silent server (a program ended meanwhile would leave
+    // them behind).
+    FSpool.reset();
     try {
         if (fd < 0)
             throw Exception(std::string("the page could not be read back from the print folder: ") +
-                            std::strerror(errno));
+                            std::strerror(openError));
         const auto [jobId, sent] = FPrinter->PrintPdf(FJobTitle, fd, FOptions, control);
         result.jobId = jobId;
         result.bytes = sent;
     } catch (const EPrinterGone&) {
         if (fd >= 0)
             close(fd);
-        FSpool.reset();
         throw;
     } catch (const Exception& error) {
         if (fd >= 0)
             close(fd);
-        FSpool.reset();
         std::string reason = error.Message();
         if (reason.empty() || reason.back() != '.')
             reason += '.';
         throw Exception("The wallet was not printed on the printer \"" + FPrinter->Name() + "\": " + reason);
     }
-    close(fd);
-    FSpool.reset(); // the job is the print system's now: the program's copy goes
+    close(fd); // the job is the print system's now: the program's copy goes
     return result;
 }
 

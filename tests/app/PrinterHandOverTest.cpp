@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QStatusBar>
@@ -169,8 +170,15 @@ TEST_F(PrinterHandOverTest, AStalledServerEndsTheJobWithinTheBoundWhileTheWindow
     bool cancelShown = false;
     bool printOff = false;
     int ticksOnItsWay = 0;
+    // The job's folder in memory, where the page was written, is gone once
+    // the page is open for the print server: a program ended during a long
+    // wait leaves no copy of the keys behind.
+    const QDir runtime(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    ASSERT_TRUE(runtime.exists()) << "the test process has no private runtime folder for the job's folder";
+    QStringList spoolFoldersOnItsWay = {"(not looked at)"};
     ASSERT_NO_FATAL_FAILURE(PrintAndWait([&] {
         QTest::qWait(1000);
+        spoolFoldersOnItsWay = runtime.entryList({"quillnest-print-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
         statusOnItsWay = Status();
         const auto* cancel = Control<QToolButton>(*form, "CancelPrintBtn");
         cancelShown = cancel != nullptr && cancel->isVisible();
@@ -180,6 +188,8 @@ TEST_F(PrinterHandOverTest, AStalledServerEndsTheJobWithinTheBoundWhileTheWindow
     EXPECT_EQ(statusOnItsWay, QString("Sending the wallet page to the printer %1…").arg(Queue));
     EXPECT_TRUE(cancelShown);
     EXPECT_TRUE(printOff);
+    EXPECT_TRUE(spoolFoldersOnItsWay.isEmpty())
+        << spoolFoldersOnItsWay.join(", ").toStdString() << " in " << runtime.path().toStdString();
     EXPECT_GT(ticksOnItsWay, 25) << "the timer fired " << ticksOnItsWay << " times in a second";
     EXPECT_GE(took, 2s);
     EXPECT_LT(took, 10s);
