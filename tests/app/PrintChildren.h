@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
+
+#include <string>
+
+#include "tests/support/ChildProcess.h"
 
 namespace qn {
 
@@ -22,5 +27,15 @@ int RunPrintToPrinterChild(const QStringList& arguments);
 // CUPS_SERVER names, with the saved options of its HOME.
 inline constexpr const char* SavedOptionsChildArgument = "--saved-options-child";
 int RunSavedOptionsChild(const QStringList& arguments);
+
+// The queues the printing tests make on their print server, named after the
+// paper each one prints on by default.
+inline constexpr const char* A4Queue = "QuillnestA4";
+inline constexpr const char* LetterQueue = "QuillnestLetter";
+
+// What a child reported for what, as text ("(missing)" when it said nothing).
+inline QString Reported(const std::string& report, const char* what) {
+    return QString::fromStdString(test::Reported(report, what));
+}
 
 } // namespace qn

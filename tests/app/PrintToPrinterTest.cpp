@@ -176,14 +176,6 @@ int RunPrintToPrinterChild(const QStringList& arguments) {
 
 namespace {
 
-constexpr const char* A4Queue = "QuillnestA4";
-constexpr const char* LetterQueue = "QuillnestLetter";
-
-// The value of the first "<what> <value>" line of a child's report.
-QString Reported(const std::string& report, const char* what) {
-    return QString::fromStdString(test::Reported(report, what));
-}
-
 // What pdfinfo says of a PDF file.
 QString PdfInfo(const QString& pdf) {
     QProcess pdfinfo;

@@ -154,7 +154,7 @@ TEST_F(PrinterCopyInMemoryTest, ThePagesCopyForThePrintServerNeverTouchesTheDisk
                                                {"XDG_RUNTIME_DIR", memory.Path()}},
                                               120s);
     const std::string log = report + server.Log();
-    auto line = [&report](const char* step) { return QString::fromStdString(test::Reported(report, step)); };
+    auto line = [&report](const char* step) { return Reported(report, step); };
 
     // The control shows that the watch sees the copy Qt writes for a job.
     EXPECT_TRUE(line("control").contains("disk:")) << log;

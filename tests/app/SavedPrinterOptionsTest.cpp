@@ -51,14 +51,6 @@ int RunSavedOptionsChild(const QStringList& arguments) {
 
 namespace {
 
-constexpr const char* A4Queue = "QuillnestA4";
-constexpr const char* LetterQueue = "QuillnestLetter";
-
-// The value of the first "<what> <value>" line of a child's report.
-QString Reported(const std::string& report, const char* what) {
-    return QString::fromStdString(test::Reported(report, what));
-}
-
 class SavedPrinterOptionsTest : public testing::Test {
   protected:
     void SetUp() override {
