@@ -249,9 +249,15 @@ TEST_F(PreviewAndPrintTest, PrintingOverAnExistingFileAsksFirst) {
 
 // After a job that failed, choosing a PDF file on Letter paper in Printer
 // setup takes effect at once (the preview takes Letter's shape) and the next
-// print writes the wallet's one page there.
+// print writes the wallet's one page there. The page starts on A4, chosen in
+// Printer setup as a person does, so that the first preview is A4's whatever
+// the default printer's paper.
 TEST_F(PreviewAndPrintTest, AFailedPrintDoesNotStopTheNextOne) {
     auto form = MakeForm();
+    PrinterSetupAndOk(*form, [&](QDialog& dialog) {
+        ChoosePdfFile(dialog, folder.filePath("first.pdf"));
+        ChoosePaper(dialog, QPageSize::A4);
+    });
     PrintToPdf(*form, QPageSize::A4, folder.filePath("missing/wallet.pdf"));
     ASSERT_EQ(errors.size(), 1u);
     errors.clear();

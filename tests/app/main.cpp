@@ -6,18 +6,24 @@
 
 #include "app/ProgramModules.h"
 #include "app/TahomaFaces.h"
+#include "tests/support/PrintSystem.h"
 #include "tests/support/qt/QtTestMain.h"
 
 // The window tests run over the program's modules, with the widgets'
 // application object and the program's fonts, in a process with a private
-// runtime folder. The same program is the child of the printing tests when
-// started with one of their arguments; a child keeps the runtime folder (or
-// none) that its test gave it.
+// runtime folder, kept away from the machine's print system (a test that
+// prints to a printer starts a print server of its own). The same program is
+// the child of the printing tests when started with one of their arguments; a
+// child keeps the runtime folder (or none), the print server and the print
+// settings that its test gave it.
 int main(int argc, char** argv) {
     const bool child = argc > 1 && (std::strcmp(argv[1], qn::PrinterCopyInMemoryChildArgument) == 0 ||
-                                    std::strcmp(argv[1], qn::PrintToPrinterChildArgument) == 0);
-    if (!child)
+                                    std::strcmp(argv[1], qn::PrintToPrinterChildArgument) == 0 ||
+                                    std::strcmp(argv[1], qn::SavedOptionsChildArgument) == 0);
+    if (!child) {
         qn::test::UsePrivateRuntimeFolder();
+        qn::test::KeepAwayFromThePrintSystem();
+    }
     auto modules = qn::ProgramModules();
     qn::TModuleScope scope(modules);
     return qn::test::RunQtTestProgram<QApplication>(argc, argv, [&argc, argv] {

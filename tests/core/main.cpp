@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "core/CoreModules.h"
+#include "tests/support/PrintSystem.h"
 
+// Like every test program, away from the machine's print system.
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    qn::test::KeepAwayFromThePrintSystem();
     qn::TModuleSequence modules;
     qn::AddCoreModules(modules);
     qn::TModuleScope scope(modules);

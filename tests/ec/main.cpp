@@ -2,9 +2,12 @@
 
 #include "core/CoreModules.h"
 #include "ec/EcModules.h"
+#include "tests/support/PrintSystem.h"
 
+// Like every test program, away from the machine's print system.
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    qn::test::KeepAwayFromThePrintSystem();
     qn::TModuleSequence modules;
     qn::AddCoreModules(modules);
     qn::AddEcModules(modules);

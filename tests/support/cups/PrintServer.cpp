@@ -21,6 +21,13 @@ QString Tool(const char* name) {
 
 // The description of every queue (see the file): PDF in, nothing out.
 constexpr const char* TestPrinter = QN_TEST_PRINTER_PPD;
+// The server's banner page "standard": a blank PDF page, which the queues
+// take as it is.
+constexpr const char* BannerPage = QN_TEST_BLANK_PDF;
+// Where the print server's own package keeps its data (MIME types, driver
+// tools); its banner pages come with cups-filters, which brings printer
+// drivers and so is not installed for the tests.
+constexpr const char* SystemDataDir = "/usr/share/cups";
 
 template <typename Condition> bool WaitFor(Condition condition) {
     for (int tries = 0; tries < 600; ++tries) {
@@ -48,8 +55,16 @@ void TPrintServer::Start() {
         GTEST_SKIP() << "the private print server runs its jobs as user lp, which needs root";
     ASSERT_TRUE(QFile::exists(TestPrinter)) << TestPrinter;
     ASSERT_TRUE(FFolder.isValid());
-    for (const char* sub : {"spool/tmp", "cache", "state", "log"})
+    for (const char* sub : {"spool/tmp", "cache", "state", "log", "data/banners"})
         ASSERT_TRUE(QDir(FFolder.path()).mkpath(sub));
+    // The server's data is the system's, with banner pages of its own: links
+    // to each entry of the system's data folder but its banners.
+    const QDir systemData(SystemDataDir);
+    for (const QString& entry : systemData.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        if (entry != "banners")
+            ASSERT_TRUE(QFile::link(systemData.filePath(entry), FFolder.filePath("data/" + entry)))
+                << entry.toStdString();
+    ASSERT_TRUE(QFile::copy(BannerPage, FFolder.filePath("data/banners/standard"))) << BannerPage;
     FSocket = FFolder.filePath("cups.sock");
     // Anyone on the private socket may do anything: only this test reaches it.
     WriteFile("cupsd.conf", "Listen " + FSocket +
@@ -63,7 +78,8 @@ void TPrintServer::Start() {
                                      "/spool/tmp\nCacheDir " + root + "/cache\nStateDir " + root +
                                      "/state\nErrorLog " + root + "/log/error_log\nAccessLog " + root +
                                      "/log/access_log\nPageLog " + root + "/log/page_log\nPrintcap " + root +
-                                     "/printcap\nFileDevice Yes\nUser lp\nGroup lp\n");
+                                     "/printcap\nDataDir " + root +
+                                     "/data\nFileDevice Yes\nUser lp\nGroup lp\n");
     // What the server and its helpers ask of "the print server" is asked of
     // this one, not of the machine's.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

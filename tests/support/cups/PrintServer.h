@@ -18,7 +18,10 @@ namespace qn::test {
 // Letter and Legal, two-sided printing, colour or grey) that takes PDF as it
 // is, and prints to /dev/null; the server keeps every document it is handed
 // in its spool, where the test reads it (JobDocument), with the job's
-// attributes as the server holds them (JobAttributes).
+// attributes as the server holds them (JobAttributes). Its banner page
+// "standard" is its own too (the blank PDF page Blank.pdf of the folder, in
+// the server's own data folder): the system's banners come with cups-filters,
+// a package of printer drivers that the tests do not install.
 // While it runs, this process's print system (libcups, and with it Qt's
 // printer list) talks to it and to nothing else; a child process reaches it
 // when its CUPS_SERVER names Socket(). So no job can reach a printer of the

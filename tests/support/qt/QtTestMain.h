@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "tests/support/MemoryFolder.h"
+#include "tests/support/PrintSystem.h"
 
 namespace qn::test {
 
@@ -30,9 +31,11 @@ template <class TApplication> int RunQtTestProgram(int& argc, char** argv, const
     return run();
 }
 
-// The same, running every test in a process with a private runtime folder.
+// The same, running every test in a process with a private runtime folder,
+// kept away from the machine's print system.
 template <class TApplication> int RunQtTestProgram(int& argc, char** argv) {
     UsePrivateRuntimeFolder();
+    KeepAwayFromThePrintSystem();
     return RunQtTestProgram<TApplication>(argc, argv, [] { return RUN_ALL_TESTS(); });
 }
 
