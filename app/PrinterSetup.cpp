@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -20,6 +21,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -334,7 +336,10 @@ bool TPrinterSetup::Execute() {
         // a FIFO) and asks before a replace that setting up does not do: the
         // program checks the file, and asks, when it prints.
         QObject::disconnect(buttons, &QDialogButtonBox::accepted, &dialog, nullptr);
-        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog] {
+            PutFileNameInHome(dialog);
+            dialog.accept();
+        });
     }
     // Completion inline, without the list that took the first click on OK.
     if (auto* name = dialog.findChild<QLineEdit*>("filename");
@@ -355,8 +360,10 @@ bool TPrinterSetup::Execute() {
         } else {
             offerPaper(); // the dialog shows its default printer
         }
-        if (printers != nullptr)
+        if (printers != nullptr) {
             QObject::connect(printers, &QComboBox::currentIndexChanged, &dialog, offerPaper);
+            OfferChosenFile(dialog, *printers);
+        }
     });
     dialog.WhenPropertiesShow([this, &setup, &shownWith, &propertiesAccepted](QDialog& properties) {
         if (!properties.property("qnPrepared").toBool()) {
@@ -386,7 +393,51 @@ bool TPrinterSetup::Execute() {
         SetCupsOptions(setup, EntryOf(setup) == EntryOf(FPrinter) ? options : JobOptionsOnly(options));
     }
     CopyPrinterChoice(setup, FPrinter);
+    if (FPrinter.outputFormat() == QPrinter::PdfFormat && !FPrinter.outputFileName().isEmpty())
+        FChosenFile = FPrinter.outputFileName();
     return true;
+}
+
+// The field shows the file of the choice, or else the file the person chose
+// last; the toolkit's dialog would offer a file of its own in the home folder.
+// Within the dialog, what the field held when the person picked a printer is
+// what it shows when they pick "Print to File (PDF)" again.
+void TPrinterSetup::OfferChosenFile(QDialog& dialog, QComboBox& printers) const {
+    auto* name = dialog.findChild<QLineEdit*>("filename");
+    if (name == nullptr)
+        return;
+    const QString chosen =
+        FPrinter.outputFormat() == QPrinter::PdfFormat && !FPrinter.outputFileName().isEmpty()
+            ? FPrinter.outputFileName()
+            : FChosenFile;
+    if (!chosen.isEmpty())
+        name->setText(chosen);
+    struct TKept {
+        bool onFile;
+        QString file;
+    };
+    auto kept = std::make_shared<TKept>(TKept{printers.currentText() == PdfFileEntry, name->text()});
+    QObject::connect(&printers, &QComboBox::currentIndexChanged, name, [&printers, name, kept] {
+        const bool onFile = printers.currentText() == PdfFileEntry;
+        if (kept->onFile && !onFile)
+            kept->file = name->text();
+        else if (!kept->onFile && onFile && !kept->file.isEmpty())
+            name->setText(kept->file);
+        kept->onFile = onFile;
+    });
+}
+
+// A file name that begins with "~/" (or is "~" alone) is in the person's home
+// folder, as in a shell and in file dialogs; the toolkit's dialog would put it
+// into a folder named "~" there. Only the start of the name counts: "~" further
+// on is a folder's name like any other.
+void TPrinterSetup::PutFileNameInHome(QDialog& dialog) {
+    auto* name = dialog.findChild<QLineEdit*>("filename");
+    if (name == nullptr)
+        return;
+    const QString typed = name->text();
+    if (typed == "~" || typed.startsWith("~/"))
+        name->setText(QDir::homePath() + typed.mid(1));
 }
 
 // A printer prints on its own default paper until the person picks one; the
