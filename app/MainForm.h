@@ -64,6 +64,12 @@ using TErrorReporter = std::function<void(const QString& message)>;
 // TPrinterHandOver); while it is on its way the status bar says so and offers
 // to cancel it, and printing and replacing the wallet wait. Closing the window
 // cancels it.
+//
+// The window opens inside the screen's available area with the window
+// manager's frame, smaller where the area cannot hold it as laid out. Every
+// message it shows (the default error reporter's, its questions) and the
+// status bar show their texts as plain text: what comes from outside is never
+// read as markup.
 class TMainForm : public QMainWindow {
   public:
     static constexpr const char* Caption = "Quorvex Quillnest 1.0";
