@@ -21,7 +21,6 @@
 
 #include <functional>
 #include <map>
-#include <memory>
 #include <set>
 #include <utility>
 
@@ -360,10 +359,9 @@ bool TPrinterSetup::Execute() {
         } else {
             offerPaper(); // the dialog shows its default printer
         }
-        if (printers != nullptr) {
+        if (printers != nullptr)
             QObject::connect(printers, &QComboBox::currentIndexChanged, &dialog, offerPaper);
-            OfferChosenFile(dialog, *printers);
-        }
+        OfferChosenFile(dialog);
     });
     dialog.WhenPropertiesShow([this, &setup, &shownWith, &propertiesAccepted](QDialog& properties) {
         if (!properties.property("qnPrepared").toBool()) {
@@ -399,32 +397,17 @@ bool TPrinterSetup::Execute() {
 }
 
 // The field shows the file of the choice, or else the file the person chose
-// last; the toolkit's dialog would offer a file of its own in the home folder.
-// Within the dialog, what the field held when the person picked a printer is
-// what it shows when they pick "Print to File (PDF)" again.
-void TPrinterSetup::OfferChosenFile(QDialog& dialog, QComboBox& printers) const {
+// last: the toolkit's dialog would offer a file of its own in the home folder
+// where the choice is a printer. (Within one dialog the field keeps what it
+// holds while a printer is picked.)
+void TPrinterSetup::OfferChosenFile(QDialog& dialog) const {
     auto* name = dialog.findChild<QLineEdit*>("filename");
-    if (name == nullptr)
-        return;
     const QString chosen =
         FPrinter.outputFormat() == QPrinter::PdfFormat && !FPrinter.outputFileName().isEmpty()
             ? FPrinter.outputFileName()
             : FChosenFile;
-    if (!chosen.isEmpty())
+    if (name != nullptr && !chosen.isEmpty())
         name->setText(chosen);
-    struct TKept {
-        bool onFile;
-        QString file;
-    };
-    auto kept = std::make_shared<TKept>(TKept{printers.currentText() == PdfFileEntry, name->text()});
-    QObject::connect(&printers, &QComboBox::currentIndexChanged, name, [&printers, name, kept] {
-        const bool onFile = printers.currentText() == PdfFileEntry;
-        if (kept->onFile && !onFile)
-            kept->file = name->text();
-        else if (!kept->onFile && onFile && !kept->file.isEmpty())
-            name->setText(kept->file);
-        kept->onFile = onFile;
-    });
 }
 
 // A file name that begins with "~/" (or is "~" alone) is in the person's home

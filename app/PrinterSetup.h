@@ -8,7 +8,6 @@
 
 #include "app/CupsPrinter.h"
 
-class QComboBox;
 class QDialog;
 class QWidget;
 
@@ -58,7 +57,7 @@ class TPrinterSetup {
     };
     using TControlValues = std::vector<TControlValue>;
 
-    void OfferChosenFile(QDialog& dialog, QComboBox& printers) const;
+    void OfferChosenFile(QDialog& dialog) const;
     static void PutFileNameInHome(QDialog& dialog);
     void SetPrinterPaper(QPrinter& printer) const;
     void PrepareProperties(QDialog& properties, QPrinter& setup) const;
