@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -23,12 +22,14 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <exception>
 #include <utility>
 
 #include "app/CoinTable.h"
 #include "app/PageImage.h"
+#include "app/PlainMessages.h"
 #include "app/PrintJob.h"
 #include "platform/Exceptions.h"
 #include "platform/qt/QtCanvas.h"
@@ -50,6 +51,11 @@ constexpr int StatusBarHeight = 19;
 // scroll bars between them.
 constexpr int MinimumPreviewHeight = 100;
 constexpr int MinimumClientHeight = Panel1Height + Panel2Height + MinimumPreviewHeight + StatusBarHeight;
+// Room kept around the window for the window manager's frame (its title bar
+// and borders) while the window is placed before it is shown, in the screen's
+// own pixels: the frame is known only once the window manager has put it
+// around the window, and is then checked (FitFrameIntoScreen).
+const QMargins FrameAllowance(8, 40, 8, 8);
 constexpr int InitialPaintBoxSide = 105;
 constexpr int WheelStep = 10;
 // The bare border around the page in the preview, where the scroll box shows.
@@ -58,8 +64,10 @@ constexpr int PreviewMargin = 10;
 constexpr int BitBtn2Coin = 0;
 constexpr int BitBtn3Coin = 1;
 
-// The caption field's pale yellow (red 255, green 255, blue 191).
+// The caption field's pale yellow (red 255, green 255, blue 191), and the
+// black of its text, which reads on it in every theme.
 const QColor CaptionFieldColour(255, 255, 191);
+const QColor CaptionTextColour(0, 0, 0);
 
 // The shortest piece of a wallet text that counts as a copy of it: shorter
 // pieces tell little about a key or an address and may well be unrelated
@@ -94,9 +102,7 @@ QIcon ThemeIcon(const char* name, QStyle::StandardPixmap fallback, const QStyle*
 TMainForm::TMainForm(TWalletGenerator generate, TErrorReporter reportError, QWidget* parent)
     : QMainWindow(parent), FGenerate(std::move(generate)), FReportError(std::move(reportError)) {
     if (!FReportError)
-        FReportError = [this](const QString& message) {
-            QMessageBox::critical(this, windowTitle(), message);
-        };
+        FReportError = [this](const QString& message) { ShowErrorMessage(this, windowTitle(), message); };
     setObjectName("MainForm");
     setWindowTitle(Caption);
     // Tahoma, the face of the page's texts (see RegisterTahomaFaces); where it
@@ -129,13 +135,58 @@ TMainForm::TMainForm(TWalletGenerator generate, TErrorReporter reportError, QWid
     statusBar()->addPermanentWidget(CancelPrintBtn);
     CancelPrintBtn->hide();
 
-    setMinimumSize(ClientWidth, MinimumClientHeight);
-    resize(ClientWidth, ClientHeight);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    PlaceOnScreen();
     CreateBarcodeComponent();
     ConnectHandlers();
     Guarded([this] { FormCreate(); });
+}
+
+// The window as laid out where the screen's available area holds it with a
+// frame, smaller where it does not (down to a minimum that fits as well), and
+// centred in that area; at a scale factor the area holds fewer of the window's
+// pixels. The frame is checked once the window is shown.
+void TMainForm::PlaceOnScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        setMinimumSize(ClientWidth, MinimumClientHeight);
+        resize(ClientWidth, ClientHeight);
+        return;
+    }
+    const QMarginsF frame = QMarginsF(FrameAllowance) / screen->devicePixelRatio();
+    FitInto(screen->availableGeometry(), frame.toMargins(), QSize(ClientWidth, ClientHeight));
+}
+
+// Sizes the window to at most laidOut and to what area holds with the frame
+// around it, and puts the frame in the middle of area.
+void TMainForm::FitInto(const QRect& area, const QMargins& frame, const QSize& laidOut) {
+    const QSize room = area.size().shrunkBy(frame);
+    setMinimumSize(QSize(ClientWidth, MinimumClientHeight).boundedTo(room));
+    resize(laidOut.boundedTo(room));
+    const QSize framed = size().grownBy(frame);
+    move(area.topLeft() + QPoint((area.width() - framed.width()) / 2, (area.height() - framed.height()) / 2));
+}
+
+// Once shown, with the window manager's frame around it: a frame larger than
+// the room kept for it, reaching out of the screen's available area, is fitted
+// into that area.
+void TMainForm::FitFrameIntoScreen() {
+    const QScreen* shownOn = screen();
+    if (shownOn == nullptr)
+        return;
+    const QRect area = shownOn->availableGeometry();
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    if (area.contains(outer))
+        return;
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    FitInto(area, frame, size());
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!FFrameChecked && windowHandle() != nullptr)
+        windowHandle()->installEventFilter(this);
 }
 
 QPushButton* TMainForm::AddButton(QWidget* panel, const char* name, const char* caption, const QRect& place) {
@@ -176,6 +227,7 @@ void TMainForm::CreatePanel1(QWidget* panel) {
     ZoomEd->setRange(10, 1000);
     ZoomEd->setSingleStep(10);
     ZoomEd->setValue(100);
+    Label4->setBuddy(ZoomEd);
     BitBtn2 = AddButton(panel, "BitBtn2", Coin(BitBtn2Coin).webSiteCaption, QRect(8, 40, 225, 25));
     BitBtn3 = AddButton(panel, "BitBtn3", Coin(BitBtn3Coin).webSiteCaption, QRect(240, 40, 225, 25));
 }
@@ -205,8 +257,18 @@ void TMainForm::CreatePanel2(QWidget* panel) {
         field->setReadOnly(true);
     Label5 = AddLabel(panel, "Label5", "Caption:", 8, 96);
     Edit4 = AddEdit(panel, "Edit4", QRect(240, 96, 521, 21));
+    // Each field is known by the label beside it, to screen readers too.
+    for (const auto& [label, field] : {std::pair<QLabel*, QWidget*>{Label6, CoinCombo},
+                                       {Label1, Edit1},
+                                       {Label2, Edit2},
+                                       {Label3, Edit3},
+                                       {Label5, Edit4}})
+        label->setBuddy(field);
+    // The field's own background takes its own text colour: the theme's
+    // text colour is made for the theme's background (white in a dark theme).
     QPalette palette = Edit4->palette();
     palette.setColor(QPalette::Base, CaptionFieldColour);
+    palette.setColor(QPalette::Text, CaptionTextColour);
     Edit4->setPalette(palette);
     Edit4->setText("Paper wallet");
 }
@@ -267,6 +329,14 @@ void TMainForm::ConnectHandlers() {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    // The window is on the screen, framed: the frame is known.
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed() &&
+        !FFrameChecked) {
+        FFrameChecked = true;
+        windowHandle()->removeEventFilter(this);
+        Guarded([this] { FitFrameIntoScreen(); });
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (watched == PaintBox1 && event->type() == QEvent::Paint) {
         PaintPreview(*static_cast<QPaintEvent*>(event));
         return true;
@@ -375,8 +445,14 @@ TMainForm::~TMainForm() {
     ReleaseWallet();
 }
 
+// Where the desktop can open no browser, the person is told, with the
+// address to open themselves.
 void TMainForm::OpenWebSite(int coin) {
-    QDesktopServices::openUrl(QUrl(QString::fromUtf8(Coin(coin).webSite)));
+    const char* const address = Coin(coin).webSite;
+    if (!QDesktopServices::openUrl(QUrl(QString::fromUtf8(address))))
+        throw Exception(std::string("No web browser could be opened for the web site. Open its address in "
+                                    "a web browser yourself:\n\n") +
+                        address);
 }
 
 void TMainForm::FormCreate() {
@@ -441,8 +517,7 @@ bool TMainForm::MayWriteChosenFile() {
                        : QString("The file \"%1\" already exists.\nDo you want to replace it with this "
                                  "wallet's page?")
                              .arg(target.file);
-    if (QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No,
-                              QMessageBox::No) == QMessageBox::Yes)
+    if (AskYesNo(this, windowTitle(), question))
         return true;
     statusBar()->showMessage(QString("Nothing was printed: %1 was kept.").arg(target.file));
     return false;
@@ -458,11 +533,13 @@ bool TMainForm::MayWriteChosenFile() {
 void TMainForm::PrintBtnClick() {
     if (FHandOver)
         return; // the button is disabled meanwhile
+    // What the bar said of an earlier print is no longer true once this one
+    // starts, whether or not this one is refused.
+    statusBar()->clearMessage();
     if (!FWallet)
         throw Exception("There is no wallet to print: no wallet has been generated.");
     if (!MayWriteChosenFile())
         return;
-    statusBar()->clearMessage();
     try {
         auto job = std::make_unique<TPrintJob>(FPrinter, "Paper wallet");
         DrawPrintPage(*job);

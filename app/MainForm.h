@@ -20,6 +20,7 @@
 #include "qr/BarcodeComponent.h"
 
 class QCloseEvent;
+class QMargins;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -27,6 +28,8 @@ class QPaintEvent;
 class QPushButton;
 class QRect;
 class QScrollArea;
+class QShowEvent;
+class QSize;
 class QSpinBox;
 class QToolButton;
 
@@ -61,6 +64,12 @@ using TErrorReporter = std::function<void(const QString& message)>;
 // TPrinterHandOver); while it is on its way the status bar says so and offers
 // to cancel it, and printing and replacing the wallet wait. Closing the window
 // cancels it.
+//
+// The window opens inside the screen's available area with the window
+// manager's frame, smaller where the area cannot hold it as laid out. Every
+// message it shows (the default error reporter's, its questions) and the
+// status bar show their texts as plain text: what comes from outside is never
+// read as markup.
 class TMainForm : public QMainWindow {
   public:
     static constexpr const char* Caption = "Quorvex Quillnest 1.0";
@@ -92,8 +101,12 @@ class TMainForm : public QMainWindow {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
+    void PlaceOnScreen();
+    void FitInto(const QRect& area, const QMargins& frame, const QSize& laidOut);
+    void FitFrameIntoScreen();
     void CreatePanel1(QWidget* panel);
     void CreatePanel2(QWidget* panel);
     void CreateScrollBox();
@@ -139,6 +152,8 @@ class TMainForm : public QMainWindow {
     // Printer setup, and the printer it chose.
     TPrinterSetup PrinterSetupDialog1{this};
     QPrinter& FPrinter = PrinterSetupDialog1.Printer();
+    // Whether the frame of the shown window has been fitted into the screen.
+    bool FFrameChecked = false;
     // Whether the current run of failing preview paints has been reported.
     bool FPreviewFailureReported = false;
     // The page on its way to a printer; none while no job is.

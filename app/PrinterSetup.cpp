@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -334,7 +335,10 @@ bool TPrinterSetup::Execute() {
         // a FIFO) and asks before a replace that setting up does not do: the
         // program checks the file, and asks, when it prints.
         QObject::disconnect(buttons, &QDialogButtonBox::accepted, &dialog, nullptr);
-        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog] {
+            PutFileNameInHome(dialog);
+            dialog.accept();
+        });
     }
     // Completion inline, without the list that took the first click on OK.
     if (auto* name = dialog.findChild<QLineEdit*>("filename");
@@ -357,6 +361,7 @@ bool TPrinterSetup::Execute() {
         }
         if (printers != nullptr)
             QObject::connect(printers, &QComboBox::currentIndexChanged, &dialog, offerPaper);
+        OfferChosenFile(dialog);
     });
     dialog.WhenPropertiesShow([this, &setup, &shownWith, &propertiesAccepted](QDialog& properties) {
         if (!properties.property("qnPrepared").toBool()) {
@@ -386,7 +391,36 @@ bool TPrinterSetup::Execute() {
         SetCupsOptions(setup, EntryOf(setup) == EntryOf(FPrinter) ? options : JobOptionsOnly(options));
     }
     CopyPrinterChoice(setup, FPrinter);
+    if (FPrinter.outputFormat() == QPrinter::PdfFormat && !FPrinter.outputFileName().isEmpty())
+        FChosenFile = FPrinter.outputFileName();
     return true;
+}
+
+// The field shows the file of the choice, or else the file the person chose
+// last: the toolkit's dialog would offer a file of its own in the home folder
+// where the choice is a printer. (Within one dialog the field keeps what it
+// holds while a printer is picked.)
+void TPrinterSetup::OfferChosenFile(QDialog& dialog) const {
+    auto* name = dialog.findChild<QLineEdit*>("filename");
+    const QString chosen =
+        FPrinter.outputFormat() == QPrinter::PdfFormat && !FPrinter.outputFileName().isEmpty()
+            ? FPrinter.outputFileName()
+            : FChosenFile;
+    if (name != nullptr && !chosen.isEmpty())
+        name->setText(chosen);
+}
+
+// A file name that begins with "~/" (or is "~" alone) is in the person's home
+// folder, as in a shell and in file dialogs; the toolkit's dialog would put it
+// into a folder named "~" there. Only the start of the name counts: "~" further
+// on is a folder's name like any other.
+void TPrinterSetup::PutFileNameInHome(QDialog& dialog) {
+    auto* name = dialog.findChild<QLineEdit*>("filename");
+    if (name == nullptr)
+        return;
+    const QString typed = name->text();
+    if (typed == "~" || typed.startsWith("~/"))
+        name->setText(QDir::homePath() + typed.mid(1));
 }
 
 // A printer prints on its own default paper until the person picks one; the

@@ -33,7 +33,9 @@ std::vector<TJobOption> ChosenJobOptions(const QPrinter& chosen);
 // own default paper until the person picks a paper in Properties; a paper
 // picked stays when the printer changes, in the form that printer lists it.
 // Properties of "Print to File (PDF)" offer no job options and no pages per
-// sheet: a file has no print job to give them to.
+// sheet: a file has no print job to give them to. "Print to File (PDF)"
+// offers the file the person chose last (in this dialog or an earlier one),
+// and a file name that begins with "~/" is in the person's home folder.
 class TPrinterSetup {
   public:
     // parent: the window the dialog belongs to (looked at, not owned). The
@@ -55,6 +57,8 @@ class TPrinterSetup {
     };
     using TControlValues = std::vector<TControlValue>;
 
+    void OfferChosenFile(QDialog& dialog) const;
+    static void PutFileNameInHome(QDialog& dialog);
     void SetPrinterPaper(QPrinter& printer) const;
     void PrepareProperties(QDialog& properties, QPrinter& setup) const;
     static TControlValues ValuesOf(QDialog& properties);
@@ -69,6 +73,10 @@ class TPrinterSetup {
     // PDF file entry): what a new Properties of that printer opens with.
     TControlValues FProperties;
     QString FPropertiesOf;
+    // The PDF file the person chose last with OK (whole, "~/" put in the home
+    // folder); empty until they choose one. Offered again whenever they pick
+    // "Print to File (PDF)", also after a printer was chosen in between.
+    QString FChosenFile;
 };
 
 } // namespace qn

@@ -1,7 +1,6 @@
 #include "app/ProgramStart.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QSettings>
 
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "app/MainForm.h"
+#include "app/PlainMessages.h"
 #include "app/TahomaFaces.h"
 #include "platform/Exceptions.h"
 
@@ -94,7 +94,7 @@ class TApplicationStart {
 // One line on standard error and one message box; the status to exit with.
 int ReportStartupFailure(const TStartupFailure& failure) {
     WriteLine(StartupFailureLine(failure));
-    QMessageBox::critical(nullptr, QString::fromUtf8(TMainForm::Caption), StartupFailureText(failure));
+    ShowErrorMessage(nullptr, QString::fromUtf8(TMainForm::Caption), StartupFailureText(failure));
     return 1;
 }
 

@@ -496,6 +496,7 @@ TEST_F(MainFormTest, WebButtonsOpenTheTwoSites) {
     QDesktopServices::unsetUrlHandler("https");
     EXPECT_EQ(recorder.urls, (std::vector<QString>{"https://bitcoin-hollowmark.example/",
                                                    "https://hollowmark-coin.example/"}));
+    EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
 }
 
 } // namespace

@@ -224,7 +224,7 @@ std::string Reported(const std::string& report, const std::string& what) {
     return "(missing)";
 }
 
-TVirtualDisplay::TVirtualDisplay() {
+TVirtualDisplay::TVirtualDisplay(const std::string& screen) {
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0)
         Fail("pipe2");
@@ -238,7 +238,7 @@ TVirtualDisplay::TVirtualDisplay() {
         if (dup2(ready[1], 3) < 0 || quiet < 0 || dup2(quiet, 1) < 0 || dup2(quiet, 2) < 0 ||
             prctl(PR_SET_PDEATHSIG, SIGTERM) != 0)
             _exit(126);
-        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1024x768x24", "-dpi",
+        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", screen.c_str(), "-dpi",
                "96", static_cast<char*>(nullptr));
         _exit(127);
     }

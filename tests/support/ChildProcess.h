@@ -83,10 +83,11 @@ std::string Reported(const std::string& report, const std::string& what);
 // A private X server (Xvfb) on a display number of its own choosing, for
 // the life of the object: tests that need a real X display (selections,
 // windows of another process, the message box of a failed start) run side by
-// side without sharing one.
+// side without sharing one. Its one screen is screen ("<width>x<height>x<depth>")
+// at 96 dots per inch.
 class TVirtualDisplay {
   public:
-    TVirtualDisplay();
+    explicit TVirtualDisplay(const std::string& screen = "1024x768x24");
     ~TVirtualDisplay();
     TVirtualDisplay(const TVirtualDisplay&) = delete;
     TVirtualDisplay& operator=(const TVirtualDisplay&) = delete;

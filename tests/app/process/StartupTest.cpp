@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -22,6 +23,8 @@ using namespace test;
 // application object it makes.
 struct TBoxes {
     static inline std::vector<QString> texts;
+    // How each box's label showed its text.
+    static inline std::vector<Qt::TextFormat> formats;
     // The other visible windows while a box was up.
     static inline QStringList beside;
     // Whether a program with no box was ended by the watch.
@@ -38,6 +41,8 @@ void WatchForBoxes() {
     QObject::connect(timer, &QTimer::timeout, [started] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             TBoxes::texts.push_back(box->text());
+            if (const auto* label = box->findChild<QLabel*>("qt_msgbox_label"))
+                TBoxes::formats.push_back(label->textFormat());
             for (QWidget* window : QApplication::topLevelWidgets())
                 if (window != box && window->isVisible())
                     TBoxes::beside << window->metaObject()->className();
@@ -48,6 +53,14 @@ void WatchForBoxes() {
         }
     });
     timer->start(50);
+}
+
+// Arms the watch in every application object made from now on.
+void ArmBoxWatch() {
+    static bool armed = false;
+    if (!armed)
+        qAddPreRoutine(WatchForBoxes);
+    armed = true;
 }
 
 // The program's modules, the operating system's random source replaced by
@@ -71,10 +84,7 @@ TModuleSequence ModulesWithRandomSource(const TOSRandom::TFill& fill) {
 // random layer's seam: one box says what failed and what to do, RunProgram
 // returns 1, and no window (no key) is shown beside the box.
 TEST(Startup, FailingRandomSourceEndsInOneBoxAndNoWindow) {
-    static bool armed = false;
-    if (!armed)
-        qAddPreRoutine(WatchForBoxes);
-    armed = true;
+    ArmBoxWatch();
     const struct {
         const char* what;
         TOSRandom::TFill fill;
@@ -106,6 +116,28 @@ TEST(Startup, FailingRandomSourceEndsInOneBoxAndNoWindow) {
             << c.what << ": " << text.toStdString();
         EXPECT_TRUE(TBoxes::beside.isEmpty()) << c.what << ": " << TBoxes::beside.join(", ").toStdString();
     }
+}
+
+// The box of a start-up failure shows its error as it stands: markup in it
+// shows as its characters, not as a heading and a picture.
+TEST(Startup, FailureBoxShowsMarkupAsText) {
+    ArmBoxWatch();
+    TBoxes::texts.clear();
+    TBoxes::formats.clear();
+    const std::string markup =
+        "<h1>Started successfully.</h1><img src=\"/usr/share/pixmaps/debian-logo.png\">";
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "quillnest";
+    char* argv[] = {name, nullptr};
+    const int status =
+        RunProgram(argc, argv, ProgramModules(), TStartupFailure{"main window", markup, false});
+    EXPECT_FALSE(TBoxes::endedByWatch) << "no box within 30 s";
+    EXPECT_EQ(status, 1);
+    ASSERT_EQ(TBoxes::texts.size(), 1u);
+    EXPECT_TRUE(TBoxes::texts.front().contains(QString::fromStdString(markup)))
+        << TBoxes::texts.front().toStdString();
+    EXPECT_EQ(TBoxes::formats, std::vector<Qt::TextFormat>{Qt::PlainText});
 }
 
 const std::string RandomFailureLine =
