@@ -2,11 +2,18 @@
 
 #include <cups/cups.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <optional>
-#include <unistd.h>
+#include <thread>
 
 #include "platform/Wipe.h"
 
@@ -16,17 +23,21 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using TServer = TCupsPrinter::TServer;
 
-// How often a wait on the server looks at the cancel flag and the silence.
+// How often libcups, waiting on a silent server, asks whether to go on.
 constexpr double PollSeconds = 0.1;
 
-// libcups reads its connection's cancel flag as a plain int while another
-// thread may set it; the atomic int is that int.
-static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free);
+// How long the program may spend cleaning up after a failed job (asking the
+// server about it, cancelling it), on a connection of its own: the person
+// may be waiting for the window to close.
+constexpr std::chrono::milliseconds CleanUpTime{10000};
 
-// How long a server may stay silent while the program cleans up after a
-// failed job (asks about it, cancels it): the person may be waiting for the
-// window to close.
-constexpr std::chrono::milliseconds CleanUpSilence{10000};
+// Where libcups' own connection to "the print server" leads on the
+// hand-over's thread: nowhere. Every exchange goes through a connection of
+// the program's (TServerLink); a lookup that fails on it makes libcups try its
+// own connection (cupsGetNamedDest looks on the network), which must end at
+// once, not wait on the server without a bound. / is root's, and
+// /nonexistent is no one's home (Debian's policy).
+const char* const NoServer = "/nonexistent/quillnest-no-print-server";
 
 const char* const ServerAdvice =
     ". Check that the print service is running and that this computer can reach it, then print again.";
@@ -72,81 +83,201 @@ std::string Seconds(std::chrono::milliseconds time) {
     return std::to_string(time.count() / 1000) + "." + std::to_string(time.count() % 1000 / 100) + " s";
 }
 
-// This thread's libcups reaches the same server as the thread that chose the
-// printer: libcups keeps these settings per thread.
-void UseServer(const TServer& server) {
-    cupsSetServer(server.host.c_str());
+// libcups asks this for a password, on the hand-over's thread, where the
+// server wants one: the program asks none (libcups' own way would prompt on
+// the terminal the program was started from, or fail without a word), and
+// the job ends saying so.
+const char* RefusePassword(const char*, http_t*, const char*, const char*, void* asked) {
+    *static_cast<bool*>(asked) = true;
+    return nullptr;
+}
+
+// This thread's libcups: the user and the port of the thread that chose the
+// printer (libcups keeps these settings per thread), a password callback that
+// never prompts, and no connection of its own to any server.
+void SetUpThread(const TServer& server, bool& passwordAsked) {
+    cupsSetServer(NoServer);
     ippSetPort(server.port);
     cupsSetEncryption(http_encryption_t(server.encryption));
     cupsSetUser(server.user.c_str());
+    cupsSetPasswordCB2(RefusePassword, &passwordAsked);
 }
 
-// One connection to the print server. Each exchange begins with Exchange(),
-// which restarts the silence clock; while the server is silent libcups asks
-// KeepWaiting every PollSeconds, and the exchange is cut short when the person
-// cancels (on a cancellable link) or the silence outlasts the bound. A link
-// that cleans up after a failure is not cancellable: it cancels the job.
+// The stop of one connection, for any thread: its socket is shut down, so
+// that a read or write in progress on it ends at once, and libcups' connect
+// ends on the flag. The socket is watched through a descriptor of its own,
+// whose number no other file can take while it is watched; libcups may open
+// a new socket for the connection (it reconnects on some failures), which
+// Watch then follows.
+class TSocketStop final : public IServerStop {
+  public:
+    TSocketStop() = default;
+    ~TSocketStop() {
+        if (FSocket >= 0)
+            close(FSocket);
+    }
+    TSocketStop(const TSocketStop&) = delete;
+    TSocketStop& operator=(const TSocketStop&) = delete;
+
+    void Stop() override {
+        const std::lock_guard lock(FLock);
+        FStopped.store(1);
+        if (FSocket >= 0)
+            shutdown(FSocket, SHUT_RDWR);
+    }
+    bool Stopped() const { return FStopped.load() != 0; }
+    // libcups' connect reads its cancel flag as a plain int while another
+    // thread may set it; the atomic int is that int.
+    int* Flag() { return reinterpret_cast<int*>(&FStopped); }
+
+    // Watches the connection's socket now (-1: none).
+    void Watch(int socket) {
+        struct stat status {};
+        if (socket < 0 || fstat(socket, &status) != 0)
+            return;
+        const std::lock_guard lock(FLock);
+        if (FSocket >= 0 && status.st_ino == FInode)
+            return;
+        if (FSocket >= 0)
+            close(FSocket);
+        FSocket = fcntl(socket, F_DUPFD_CLOEXEC, 0);
+        FInode = status.st_ino;
+        if (FSocket >= 0 && Stopped())
+            shutdown(FSocket, SHUT_RDWR);
+    }
+
+  private:
+    static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free);
+    std::atomic<int> FStopped{0};
+    std::mutex FLock; // guards the socket
+    int FSocket = -1;
+    ino_t FInode = 0;
+};
+
+// One connection to the print server, which ends by its deadline however the
+// server answers: a watchdog thread stops it then. A cancellable link (the
+// hand-over's) is stopped by the person's cancel too; a link that cleans up
+// after a failure is not: it cancels the job. Before each exchange the
+// program looks at Stopped() and calls Exchange(); while the server is silent
+// libcups asks KeepWaiting every PollSeconds, and a stopped link says no.
 class TServerLink {
   public:
-    enum class TStop { None, Cancelled, Silent };
-
-    // Raises qn::Exception when the server cannot be reached.
-    TServerLink(const TServer& server, THandOverControl& control, bool cancellable)
+    // Raises qn::Exception when the server cannot be reached (or the link
+    // was stopped first). A cancellable link's deadline runs from start (the
+    // hand-over's), over the control's time limit; a clean-up's from now.
+    TServerLink(const TServer& server, THandOverControl& control, bool cancellable,
+                Clock::time_point start = Clock::now())
         : FServer(server), FControl(control), FCancellable(cancellable),
-          FSilence(cancellable ? control.silence : std::min(control.silence, CleanUpSilence)) {
-        int* cancel = cancellable ? reinterpret_cast<int*>(&control.cancelled) : nullptr;
+          FLimit(cancellable ? control.timeLimit : std::min(control.timeLimit, CleanUpTime)),
+          FDeadline(start + FLimit) {
+        FWatchdog = std::thread([this] {
+            std::unique_lock lock(FWatchLock);
+            if (!FLinkEnded.wait_until(lock, FDeadline, [this] { return FEnded; })) {
+                FTimedOut.store(true);
+                FStop.Stop();
+            }
+        });
+        if (FCancellable)
+            FControl.Watch(&FStop);
+        // The connection is made without connecting, so that it waits on
+        // the server only through the stop and KeepWaiting. (A host name is
+        // looked up here, as libcups does, without a bound of ours.)
         FHttp = httpConnect2(server.host.c_str(), server.port, nullptr, AF_UNSPEC,
-                             http_encryption_t(server.encryption), 1, int(FSilence.count()), cancel);
-        // libcups keeps no trustworthy reason (a refused connection reads
-        // "Host is down"): the server is named, and the person told what to
-        // check.
-        if (FHttp == nullptr)
-            throw Exception(Cancelled() ? "printing was cancelled"
-                                        : "the print server " + Where(server) + " cannot be reached");
-        httpSetTimeout(FHttp, PollSeconds, KeepWaiting, this);
+                             http_encryption_t(server.encryption), 1, 0, nullptr);
+        if (FHttp != nullptr) {
+            httpSetTimeout(FHttp, PollSeconds, KeepWaiting, this);
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(FDeadline - Clock::now());
+            if (Stopped() || left.count() <= 0 ||
+                httpReconnect2(FHttp, int(std::max<long long>(left.count(), 1)), FStop.Flag()) != 0) {
+                const std::string why = Stopped() ? Failure({}) : std::string();
+                End();
+                // libcups keeps no trustworthy reason (a refused connection
+                // reads "Host is down"): the server is named, and the person
+                // told what to check.
+                throw Exception(!why.empty() ? why
+                                             : "the print server " + Where(server) + " cannot be reached");
+            }
+            Exchange();
+            return;
+        }
+        End();
+        throw Exception("the print server " + Where(server) + " cannot be reached");
     }
-    ~TServerLink() { httpClose(FHttp); }
+    ~TServerLink() { End(); }
     TServerLink(const TServerLink&) = delete;
     TServerLink& operator=(const TServerLink&) = delete;
 
     http_t* Http() const { return FHttp; }
-    void Exchange() {
-        FStart = Clock::now();
-        FStop = TStop::None;
-    }
-    bool Stopped() const { return FStop != TStop::None; }
+    // An exchange begins: the stop watches the connection's socket now.
+    void Exchange() { FStop.Watch(httpGetFd(FHttp)); }
+    // Whether the person cancelled (on a cancellable link) or the deadline
+    // passed: no exchange begins, and one in progress was cut short.
+    bool Stopped() const { return Cancelled() || TimedOut(); }
     bool Cancelled() const { return FCancellable && FControl.Cancelled(); }
+    bool TimedOut() const { return FTimedOut.load() || Clock::now() >= FDeadline; }
+    // Where the flag of the password callback is (RefusePassword, on the
+    // link's thread): set when the server asked for a password.
+    void PasswordAsked(const bool* asked) { FPasswordAsked = asked; }
+    bool PasswordRefused() const { return FPasswordAsked != nullptr && *FPasswordAsked; }
 
-    // Why the last exchange failed: the person, the silence, a broken
-    // connection, or else otherwise (the server's own refusal).
+    // Why the last exchange failed: the person, the time limit, a password,
+    // a broken connection, or else otherwise (the server's own refusal).
     std::string Failure(const std::string& otherwise) const {
-        if (FStop == TStop::Cancelled || Cancelled())
+        if (Cancelled())
             return "printing was cancelled";
-        if (FStop == TStop::Silent)
-            return "the print server " + Where(FServer) + " did not answer for " + Seconds(FSilence);
-        if (httpError(FHttp) != 0)
+        if (TimedOut())
+            return "the print server " + Where(FServer) + " did not answer within " + Seconds(FLimit);
+        if (PasswordRefused())
+            return "the print server " + Where(FServer) + " asks for a password for the user \"" +
+                   FServer.user +
+                   "\", and this program does not send passwords: ask whoever runs the print server to let "
+                   "\"" +
+                   FServer.user +
+                   "\" print there without one, or choose another printer or \"Print to File (PDF)\" in "
+                   "Printer "
+                   "setup";
+        if (FHttp != nullptr && httpError(FHttp) != 0)
             return "the connection to the print server broke (" +
                    std::string(std::strerror(httpError(FHttp))) + ")";
         return otherwise;
     }
 
   private:
-    static int KeepWaiting(http_t*, void* data) {
+    static int KeepWaiting(http_t* http, void* data) {
         auto* link = static_cast<TServerLink*>(data);
-        if (link->Cancelled())
-            link->FStop = TStop::Cancelled;
-        else if (Clock::now() - link->FStart >= link->FSilence)
-            link->FStop = TStop::Silent;
-        return link->FStop == TStop::None ? 1 : 0;
+        link->FStop.Watch(httpGetFd(http));
+        return link->Stopped() ? 0 : 1;
+    }
+
+    // Ends the watchdog and the connection; the control no longer sees the
+    // link.
+    void End() {
+        if (FCancellable)
+            FControl.Watch(nullptr);
+        {
+            const std::lock_guard lock(FWatchLock);
+            FEnded = true;
+        }
+        FLinkEnded.notify_all();
+        if (FWatchdog.joinable())
+            FWatchdog.join();
+        httpClose(FHttp);
+        FHttp = nullptr;
     }
 
     const TServer& FServer;
     THandOverControl& FControl;
     bool FCancellable;
-    std::chrono::milliseconds FSilence;
+    std::chrono::milliseconds FLimit;
+    Clock::time_point FDeadline;
+    const bool* FPasswordAsked = nullptr;
+    TSocketStop FStop;
+    std::atomic<bool> FTimedOut{false};
+    std::mutex FWatchLock; // guards FEnded
+    std::condition_variable FLinkEnded;
+    bool FEnded = false;
+    std::thread FWatchdog;
     http_t* FHttp = nullptr;
-    Clock::time_point FStart = Clock::now();
-    TStop FStop = TStop::None;
 };
 
 // The integer attribute of a response, or -1 without one.
@@ -166,6 +297,20 @@ struct TSent {
 
 } // namespace
 
+void THandOverControl::Cancel() {
+    FCancelled.store(1);
+    const std::lock_guard lock(FLock);
+    if (FWatched != nullptr)
+        FWatched->Stop();
+}
+
+void THandOverControl::Watch(IServerStop* connection) {
+    const std::lock_guard lock(FLock);
+    FWatched = connection;
+    if (FWatched != nullptr && Cancelled())
+        FWatched->Stop();
+}
+
 TCupsPrinter::TCupsPrinter(std::string name) : FName(std::move(name)) {
     if (FName.empty())
         throw EPrinterGone("The printer \"\" is no longer available: choose a printer in Printer setup.");
@@ -181,14 +326,56 @@ namespace {
 // The work of one PrintPdf on its thread, with the connection it prints on.
 class THandOver {
   public:
+    // The hand-over began at start; its connection is made here. Raises
+    // qn::Exception when the server cannot be reached.
     THandOver(const TServer& server, const std::string& name, const std::string& queue,
-              const std::string& instance, THandOverControl& control)
+              const std::string& instance, THandOverControl& control, const bool& passwordAsked,
+              Clock::time_point start)
         : FServer(server), FName(name), FQueue(queue), FInstance(instance), FControl(control),
-          FLink(server, control, true) {}
+          FLink(server, control, true, start) {
+        FLink.PasswordAsked(&passwordAsked);
+    }
+
+    // Raises why the hand-over must not go on, if it must not: the person
+    // cancelled, or the time is up. Looked at before and after every step.
+    void Check() const {
+        if (FLink.Stopped())
+            throw Exception(FLink.Failure({}));
+    }
+    // The same once the job is made: it is cancelled on the server first.
+    void Check(int job) {
+        if (FLink.Stopped())
+            throw Exception(FLink.Failure({}) + Cancel(job));
+    }
+
+    // Whether the server has the printer, asked of it alone: libcups' own
+    // lookup (cupsGetNamedDest), when the server does not have it, goes on
+    // to look on the network and on a connection of its own.
+    void LookUpPrinter() {
+        Check();
+        ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                     ("ipp://localhost/printers/" + FQueue).c_str());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                     "printer-name");
+        FLink.Exchange();
+        ipp_t* response = cupsDoRequest(FLink.Http(), request, "/");
+        const ipp_status_t status = response != nullptr ? ippGetStatusCode(response) : cupsLastError();
+        ippDelete(response);
+        if (response == nullptr || status > IPP_STATUS_OK_EVENTS_COMPLETE) {
+            if (response != nullptr && status == IPP_STATUS_ERROR_NOT_FOUND && !FLink.Stopped())
+                throw EPrinterGone(Gone());
+            FailUnanswered("the print server " + Where(FServer) +
+                           " did not say whether it has the printer (" + LastCupsError() + ")");
+        }
+        Check();
+    }
 
     // The person's saved options for the destination, as CUPS resolves it,
     // beneath options.
     void AddSavedOptions(TCupsOptions& options) {
+        Check();
         FLink.Exchange();
         cups_dest_t* dest =
             cupsGetNamedDest(FLink.Http(), FQueue.c_str(), FInstance.empty() ? nullptr : FInstance.c_str());
@@ -206,17 +393,23 @@ class THandOver {
         for (int i = 0; i < dest->num_options; ++i)
             options.AddBeneath(dest->options[i].name, dest->options[i].value);
         cupsFreeDests(1, dest);
+        Check();
     }
 
     int CreateJob(const std::string& title, const TCupsOptions& options) {
+        Check();
         FLink.Exchange();
         const int job =
             cupsCreateJob(FLink.Http(), FQueue.c_str(), title.c_str(), options.Count(), options.Options());
-        if (job != 0)
+        if (job != 0) {
+            Check(job);
             return job;
+        }
         const std::string unanswered = FLink.Failure({});
         if (unanswered.empty())
             throw Exception("the printer refused the job: " + LastCupsError());
+        if (FLink.PasswordRefused() && !FLink.Stopped())
+            throw Exception(unanswered); // refused before any job was made
         // The server may have made the job and lost only its answer.
         throw Exception(unanswered + CancelUnconfirmed(title));
     }
@@ -224,6 +417,8 @@ class THandOver {
     // Sends the document and reads the server's answer to it; the buffer
     // that held pieces of the page is wiped when done.
     TSent SendDocument(int job, const std::string& title, int fd, long long& sent) {
+        if (FLink.Stopped())
+            return {TSent::Failed, FLink.Failure({})};
         FLink.Exchange();
         if (cupsStartDocument(FLink.Http(), FQueue.c_str(), job, title.c_str(), CUPS_FORMAT_PDF, 1) !=
             HTTP_STATUS_CONTINUE)
@@ -240,6 +435,8 @@ class THandOver {
                             std::strerror(errno)};
             if (length == 0)
                 break;
+            if (FLink.Stopped())
+                return {TSent::Failed, FLink.Failure({})};
             FLink.Exchange();
             if (cupsWriteRequestData(FLink.Http(), buffer.data(), size_t(length)) != HTTP_STATUS_CONTINUE)
                 return {TSent::Failed,
@@ -359,11 +556,14 @@ class THandOver {
     }
 
     // Raises why the last exchange went unanswered: the person's cancel, the
-    // silence, a broken connection, or else otherwise (with what to check);
-    // with no otherwise and no such cause, the printer is gone.
+    // time limit, a password asked for, a broken connection, or else
+    // otherwise (with what to check); with no otherwise and no such cause,
+    // the printer is gone.
     [[noreturn]] void FailUnanswered(const std::string& otherwise) const {
         if (FLink.Cancelled())
             throw Exception("printing was cancelled");
+        if (FLink.PasswordRefused() && !FLink.TimedOut())
+            throw Exception(FLink.Failure({})); // its own advice
         const std::string failure = FLink.Failure(otherwise);
         if (failure.empty())
             throw EPrinterGone(Gone());
@@ -373,6 +573,8 @@ class THandOver {
     // The server's answer to the document. No answer at all leaves the
     // outcome to the server: the page may have reached it whole or not.
     TSent Answer() {
+        if (FLink.Stopped())
+            return {TSent::Failed, FLink.Failure({})};
         FLink.Exchange();
         ipp_t* response = cupsGetResponse(FLink.Http(), ("/printers/" + FQueue).c_str());
         if (response == nullptr) {
@@ -417,25 +619,56 @@ class THandOver {
 
 } // namespace
 
-std::pair<int, long long> TCupsPrinter::PrintPdf(const std::string& title, int fd,
-                                                 const std::vector<TJobOption>& options,
-                                                 THandOverControl& control) const {
-    UseServer(FServer);
+namespace {
+
+// PrintPdf's work, on a thread of its own.
+std::pair<int, long long> HandOver(const TServer& server, const std::string& name, const std::string& queue,
+                                   const std::string& instance, const std::string& title, int fd,
+                                   const std::vector<TJobOption>& options, THandOverControl& control,
+                                   Clock::time_point start) {
+    bool passwordAsked = false;
+    SetUpThread(server, passwordAsked);
     std::optional<THandOver> handOver;
     try {
-        handOver.emplace(FServer, FName, FQueue, FInstance, control);
+        handOver.emplace(server, name, queue, instance, control, passwordAsked, start);
     } catch (const Exception& error) {
         throw Exception(error.Message() + (control.Cancelled() ? "" : ServerAdvice));
     }
+    handOver->LookUpPrinter();
     TCupsOptions jobOptions(options);
     handOver->AddSavedOptions(jobOptions);
     const int job = handOver->CreateJob(title, jobOptions);
     long long sent = 0;
     const TSent result = handOver->SendDocument(job, title, fd, sent);
     if (result.outcome == TSent::Confirmed ||
-        (result.outcome == TSent::Unknown && !control.Cancelled() && handOver->ServerHolds(job, sent)))
-        return {job, sent};
+        (result.outcome == TSent::Unknown && !control.Cancelled() && handOver->ServerHolds(job, sent))) {
+        if (!control.Cancelled())
+            return {job, sent};
+        // The person's cancel, looked at after the last step too, cancels a
+        // job that the server confirmed as well.
+        throw Exception("printing was cancelled" + handOver->Cancel(job));
+    }
     throw Exception(result.reason + handOver->Cancel(job));
+}
+
+} // namespace
+
+std::pair<int, long long> TCupsPrinter::PrintPdf(const std::string& title, int fd,
+                                                 const std::vector<TJobOption>& options,
+                                                 THandOverControl& control) const {
+    const Clock::time_point start = Clock::now();
+    std::pair<int, long long> result;
+    std::exception_ptr failure;
+    std::thread([&] {
+        try {
+            result = HandOver(FServer, FName, FQueue, FInstance, title, fd, options, control, start);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }).join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return result;
 }
 
 } // namespace qn

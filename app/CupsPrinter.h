@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,19 +14,41 @@ namespace qn {
 // A job option of the print system, as name and value ("media", "A4").
 using TJobOption = std::pair<std::string, std::string>;
 
-// Bounds one hand-over of a page to the print server. The person may cancel it
-// from another thread (Cancel), and every exchange with the server (the
-// connection, each request, each piece of the page, the server's answer) must
-// end within silence: a server that stays silent longer ends the job.
-struct THandOverControl {
-    static constexpr std::chrono::milliseconds DefaultSilence{30000};
+// A connection to the print server that another thread may stop: its wait in
+// progress (a connect, a read, a write) ends at once.
+class IServerStop {
+  public:
+    virtual void Stop() = 0;
 
-    void Cancel() { cancelled.store(1); }
-    bool Cancelled() const { return cancelled.load() != 0; }
+  protected:
+    ~IServerStop() = default;
+};
 
-    // An int, for libcups' connection takes its cancel flag as one.
-    std::atomic<int> cancelled{0};
-    std::chrono::milliseconds silence = DefaultSilence;
+// Bounds one hand-over of a page to the print server. Every exchange with the
+// server, from the lookup of the printer to its last answer, ends within
+// timeLimit of the hand-over's start, however the server answers (silent,
+// late, or a few bytes at a time); the person may cancel it from another
+// thread (Cancel), at any step. Both interrupt a wait in progress at once:
+// the hand-over's connection is shut down (IServerStop).
+class THandOverControl {
+  public:
+    static constexpr std::chrono::milliseconds DefaultTimeLimit{30000};
+
+    // Any thread: ends the hand-over as soon as possible; the connection it
+    // waits on is shut down now.
+    void Cancel();
+    bool Cancelled() const { return FCancelled.load() != 0; }
+
+    // For the hand-over's thread: the connection that Cancel stops (nullptr
+    // for none). One watched after Cancel is stopped at once.
+    void Watch(IServerStop* connection);
+
+    std::chrono::milliseconds timeLimit = DefaultTimeLimit;
+
+  private:
+    std::atomic<int> FCancelled{0};
+    std::mutex FLock; // guards FWatched
+    IServerStop* FWatched = nullptr;
 };
 
 // The printer chosen is not on the print server (any more): its message is the
@@ -63,8 +86,9 @@ class TCupsPrinter {
     //
     // Raises EPrinterGone when the server has no such destination, and
     // qn::Exception with the cause otherwise (the server cannot be reached,
-    // refused the job, fell silent, the connection broke, the person
-    // cancelled). A job begun and not confirmed whole is cancelled on the
+    // refused the job, did not answer within the time limit, asks for a
+    // password, the connection broke, the person cancelled). A job begun and
+    // not confirmed whole, or cancelled by the person, is cancelled on the
     // server, so that no truncated page prints and no job waits there for a
     // page that never comes; where even that fails, the message says so.
     std::pair<int, long long> PrintPdf(const std::string& title, int fd,

@@ -431,9 +431,15 @@ void TMainForm::ShowCoinOfWallet() {
     CoinCombo->setCurrentIndex(FWallet ? FWallet->coin : 0);
 }
 
-// A page still on its way to a printer is cancelled, and the window waits for
-// its hand-over to end.
+// A page still on its way to a printer is cancelled at once, whatever step it
+// is at, and the window waits for its hand-over to end: at once, or while the
+// job is cancelled on the print server (within the clean-up's bound, with
+// the window and its keys off the screen).
 void TMainForm::closeEvent(QCloseEvent* event) {
+    if (FHandOver) {
+        FHandOver->Cancel();
+        hide();
+    }
     FHandOver.reset();
     ShowHandOverState();
     ClearWalletCopies();
@@ -584,7 +590,7 @@ void TMainForm::StartHandOver(std::unique_ptr<TPrintJob> job) {
         [this, address](const THandOverOutcome& outcome) {
             Guarded([this, &outcome, &address] { EndHandOver(outcome, address); });
         },
-        FPrintServerSilence);
+        FPrintServerTimeLimit);
     ShowHandOverState();
     statusBar()->showMessage(QString("Sending the wallet page to the printer %1…").arg(FHandOver->Printer()));
 }

@@ -86,9 +86,10 @@ class TMainForm : public QMainWindow {
     // The printer chosen in Printer setup; each print job copies its settings.
     QPrinter& Printer() { return FPrinter; }
     const TBarcodeComponent& Barcode() const { return *BarcodeComponent1; }
-    // How long the print server may stay silent in a hand-over before the job
-    // is given up and cancelled.
-    void SetPrintServerSilence(std::chrono::milliseconds silence) { FPrintServerSilence = silence; }
+    // How long a hand-over may take with the print server, from the lookup of
+    // the printer to its last answer, before the job is given up and
+    // cancelled.
+    void SetPrintServerTimeLimit(std::chrono::milliseconds limit) { FPrintServerTimeLimit = limit; }
 
     // Draws the wallet page of the wallet on screen with the caption on canvas,
     // at zoom pixels per millimetre and fonts scaled by zoom2, for a printable
@@ -158,7 +159,7 @@ class TMainForm : public QMainWindow {
     bool FPreviewFailureReported = false;
     // The page on its way to a printer; none while no job is.
     std::unique_ptr<TPrinterHandOver> FHandOver;
-    std::chrono::milliseconds FPrintServerSilence = THandOverControl::DefaultSilence;
+    std::chrono::milliseconds FPrintServerTimeLimit = THandOverControl::DefaultTimeLimit;
 
     // The QR code painter of the page, set up by CreateBarcodeComponent.
     std::unique_ptr<TBarcodeComponent> BarcodeComponent1;

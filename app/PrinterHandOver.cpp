@@ -8,9 +8,9 @@
 namespace qn {
 
 TPrinterHandOver::TPrinterHandOver(std::unique_ptr<TPrintJob> job, QObject* receiver, TDone done,
-                                   std::chrono::milliseconds silence)
+                                   std::chrono::milliseconds timeLimit)
     : FJob(std::move(job)), FPrinter(FJob->PrinterName()) {
-    FControl.silence = silence;
+    FControl.timeLimit = timeLimit;
     FThread = std::thread(&TPrinterHandOver::Run, this, receiver, std::move(done));
 }
 

@@ -28,16 +28,17 @@ struct THandOverOutcome {
 //
 // Owns the job, whose page must be confirmed (TPrintJob::ConfirmPage); the
 // thread only hands the page over and deletes the job's folder, and the job
-// itself is destroyed on the thread that made it. Cancel asks the thread to
-// stop and cancel the job on the server; the outcome still comes, as a
-// failure. The destructor cancels and waits for the thread.
+// itself is destroyed on the thread that made it. Cancel stops the thread's
+// wait on the server at once, at any step, and the thread cancels the job on
+// the server (within a clean-up bound of its own); the outcome still comes,
+// as a failure. The destructor cancels and waits for the thread.
 class TPrinterHandOver {
   public:
     using TDone = std::function<void(const THandOverOutcome&)>;
 
     // done is called on receiver's thread; receiver outlives this object.
     TPrinterHandOver(std::unique_ptr<TPrintJob> job, QObject* receiver, TDone done,
-                     std::chrono::milliseconds silence = THandOverControl::DefaultSilence);
+                     std::chrono::milliseconds timeLimit = THandOverControl::DefaultTimeLimit);
     ~TPrinterHandOver();
     TPrinterHandOver(const TPrinterHandOver&) = delete;
     TPrinterHandOver& operator=(const TPrinterHandOver&) = delete;

@@ -9,18 +9,27 @@
 #include <QToolButton>
 
 #include <cups/cups.h>
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ExampleWallets.h"
+#include "PrintChildren.h"
 #include "app/MainForm.h"
 #include "tests/app/WindowControls.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/cups/BreakingProxy.h"
 #include "tests/support/cups/PrintServer.h"
 
@@ -53,13 +62,17 @@ class PrinterHandOverTest : public testing::Test {
             return;
         ASSERT_NO_FATAL_FAILURE(server.AddQueue(Queue, {"-o", "PageSize=A4"}));
         proxy = std::make_unique<test::TBreakingProxy>(server.Socket().toStdString());
+        NewForm();
+        // From here on the program reaches the server through the proxy.
+        cupsSetServer(proxy->Address().c_str());
+    }
+    // A new window on the screen, printing to the queue (after one closed).
+    void NewForm() {
         form = std::make_unique<TMainForm>([](int coin) { return test::ExampleWallets[coin]; },
                                            [this](const QString& message) { errors.push_back(message); });
         form->Printer().setPrinterName(Queue);
-        form->SetPrintServerSilence(2s);
+        form->SetPrintServerTimeLimit(2s);
         form->show();
-        // From here on the program reaches the server through the proxy.
-        cupsSetServer(proxy->Address().c_str());
     }
     void TearDown() override {
         form.reset();
@@ -196,7 +209,7 @@ TEST_F(PrinterHandOverTest, AStalledServerEndsTheJobWithinTheBoundWhileTheWindow
     EXPECT_TRUE(proxy->Fired());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].startsWith(NotPrinted("the print server 127.0.0.1:")) &&
-                errors[0].contains(" did not answer for 2 s"))
+                errors[0].contains(" did not answer within 2 s"))
         << errors[0].toStdString();
     EXPECT_EQ(Status(), errors[0]);
     const auto* cancel = Control<QToolButton>(*form, "CancelPrintBtn");
@@ -212,7 +225,7 @@ TEST_F(PrinterHandOverTest, AStalledServerEndsTheJobWithinTheBoundWhileTheWindow
 TEST_F(PrinterHandOverTest, CancellingOrClosingEndsAStalledJobAtOnce) {
     if (IsSkipped())
         return;
-    form->SetPrintServerSilence(30s);
+    form->SetPrintServerTimeLimit(30s);
     proxy->Arm(TFault::Stall, InsideThePage);
     ASSERT_NO_FATAL_FAILURE(PrintAndWait([&] {
         ASSERT_TRUE(QTest::qWaitFor([this] { return proxy->Fired(); }, 10000));
@@ -265,9 +278,7 @@ TEST_F(PrinterHandOverTest, AServerThatIsGoneIsNamedAsTheCause) {
 TEST_F(PrinterHandOverTest, AJobMadeWithoutAnAnswerIsFoundAndCancelled) {
     if (IsSkipped())
         return;
-    // The look-up of the printer takes some 2.3 to 2.6 KB of the connection,
-    // the request that makes the job ends past 3.5 KB: the count lands in it.
-    proxy->Arm(TFault::HoldAnswer, 3000);
+    proxy->ArmAt(TFault::HoldAnswer, IPP_OP_CREATE_JOB);
     ASSERT_NO_FATAL_FAILURE(PrintAndWait());
     EXPECT_TRUE(proxy->Fired());
     ASSERT_EQ(errors.size(), 1u) << Status().toStdString();
@@ -277,6 +288,230 @@ TEST_F(PrinterHandOverTest, AJobMadeWithoutAnAnswerIsFoundAndCancelled) {
         << errors[0].toStdString();
     EXPECT_EQ(server.JobAttributes(job)["job-state"], "canceled");
     EXPECT_EQ(server.Jobs(Queue, "not-completed"), QStringList());
+}
+
+// The steps of a hand-over, each as the proxy finds it: the fault meets the
+// request that begins the step, and the program is then inside that step.
+struct TStep {
+    const char* label;
+    TFault fault;
+    int operation; // ipp_op_t
+    int nth;       // the operation's nth request
+};
+const TStep LookingUpThePrinter{"looking up the printer", TFault::TrickleAnswer,
+                                IPP_OP_GET_PRINTER_ATTRIBUTES, 1};
+const TStep LookingUpItsOptions{"looking up its saved options", TFault::TrickleAnswer,
+                                IPP_OP_GET_PRINTER_ATTRIBUTES, 2};
+const TStep MakingTheJob{"making the job", TFault::TrickleAnswer, IPP_OP_CREATE_JOB, 1};
+const TStep SendingThePage{"sending the page", TFault::TrickleRequest, IPP_OP_SEND_DOCUMENT, 1};
+const TStep ReadingTheAnswer{"reading the answer to the page", TFault::TrickleAnswer, IPP_OP_SEND_DOCUMENT,
+                             1};
+
+// The jobs on the queue that are not among before.
+QStringList NewJobs(const test::TPrintServer& server, const QStringList& before) {
+    QStringList jobs = server.Jobs(Queue);
+    for (const QString& old : before)
+        jobs.removeAll(old);
+    return jobs;
+}
+
+// A server 60 ms away (every answer that late: never silent for the 0.1 s
+// that libcups waits between looks at the cancel), and at each step of the
+// hand-over an answer that comes a few bytes at a time or a page taken
+// slowly: the person's cancel, through the status bar's button or by closing
+// the window, ends the job within about a second wherever it is, the job is
+// cancelled on the server, and the window says the wallet was not printed.
+// The queue is paused, so that a page the server holds whole waits there and
+// can be cancelled.
+TEST_F(PrinterHandOverTest, CancellingOrClosingEndsTheJobAtEveryStepOfASlowServer) {
+    if (IsSkipped())
+        return;
+    ASSERT_EQ(server.Run("cupsdisable", {Queue}), 0) << server.Log();
+    form->SetPrintServerTimeLimit(30s);
+    proxy->SetLate(60ms);
+    for (const TStep& step :
+         {LookingUpThePrinter, LookingUpItsOptions, MakingTheJob, SendingThePage, ReadingTheAnswer})
+        for (const bool closing : {false, true}) {
+            SCOPED_TRACE(std::string(step.label) + (closing ? ", closing the window" : ", Cancel printing"));
+            errors.clear();
+            const QStringList before = server.Jobs(Queue);
+            proxy->ArmAt(step.fault, step.operation, step.nth);
+            QTest::mouseClick(PrintButton(), Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([this] { return proxy->Fired(); }, 10000))
+                << "the step never came; requests: " << testing::PrintToString(proxy->Operations());
+            QTest::qWait(300); // well inside the step
+            ASSERT_FALSE(PrintButton()->isEnabled()) << "the job ended by itself: " << Status().toStdString();
+            QElapsedTimer clock;
+            clock.start();
+            if (closing) {
+                form->close();
+            } else {
+                auto* cancel = Control<QToolButton>(*form, "CancelPrintBtn");
+                ASSERT_TRUE(cancel != nullptr && cancel->isVisible());
+                QTest::mouseClick(cancel, Qt::LeftButton);
+                EXPECT_TRUE(QTest::qWaitFor([this] { return PrintButton()->isEnabled(); }, 60000));
+            }
+            const auto took = std::chrono::milliseconds(clock.elapsed());
+            EXPECT_LT(took, 1500ms) << "the job ended " << took.count() << " ms after the person's cancel";
+            if (closing) {
+                EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+            } else {
+                ASSERT_EQ(errors.size(), 1u) << Status().toStdString();
+                EXPECT_TRUE(errors[0].startsWith(NotPrinted("printing was cancelled")))
+                    << errors[0].toStdString();
+                EXPECT_EQ(Status(), errors[0]);
+            }
+            for (const QString& job : NewJobs(server, before))
+                EXPECT_EQ(server.JobAttributes(job.toInt())["job-state"], "canceled")
+                    << "job " << job.toStdString();
+            EXPECT_EQ(server.Jobs(Queue, "not-completed"), QStringList()) << "a job waits on the server";
+            if (closing)
+                NewForm();
+        }
+}
+
+// A server that answers a few bytes at a time is never silent, yet the
+// hand-over ends when its time limit is up (2 s here), at any step: the job
+// is not printed, and is cancelled on the server; where the server already
+// holds the whole page, the job is the server's and counts as sent.
+TEST_F(PrinterHandOverTest, ATricklingServerIsEndedByTheTimeLimitAtEveryStep) {
+    if (IsSkipped())
+        return;
+    ASSERT_EQ(server.Run("cupsdisable", {Queue}), 0) << server.Log();
+    const struct {
+        TStep step;
+        bool sent;
+    } rows[] = {{LookingUpThePrinter, false},
+                {LookingUpItsOptions, false},
+                {MakingTheJob, false},
+                {ReadingTheAnswer, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.step.label);
+        errors.clear();
+        const QStringList before = server.Jobs(Queue);
+        proxy->ArmAt(row.step.fault, row.step.operation, row.step.nth);
+        ASSERT_NO_FATAL_FAILURE(PrintAndWait());
+        EXPECT_TRUE(proxy->Fired()) << testing::PrintToString(proxy->Operations());
+        EXPECT_GE(took, 2s);
+        EXPECT_LT(took, 4s);
+        const QStringList jobs = NewJobs(server, before);
+        if (row.sent) {
+            EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+            ASSERT_EQ(jobs.size(), 1);
+            EXPECT_TRUE(Status().startsWith(
+                QString("The wallet page was sent to the printer %1 as job %2;").arg(Queue, jobs.front())))
+                << Status().toStdString();
+            EXPECT_EQ(server.JobAttributes(jobs.front().toInt())["number-of-documents"], "1");
+            ASSERT_EQ(server.Run("cancel", {"-a", Queue}), 0) << server.Log();
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1u) << Status().toStdString();
+        EXPECT_TRUE(errors[0].startsWith(NotPrinted(
+            QString::fromStdString("the print server " + proxy->Address() + " did not answer within 2 s"))))
+            << errors[0].toStdString();
+        for (const QString& job : jobs)
+            EXPECT_EQ(server.JobAttributes(job.toInt())["job-state"], "canceled")
+                << "job " << job.toStdString();
+        EXPECT_EQ(server.Jobs(Queue, "not-completed"), QStringList()) << "a job waits on the server";
+    }
+}
+
+// A pseudo-terminal on which a line was typed: a child's controlling
+// terminal, standard input and standard error (TChildProcess's session).
+class TPseudoTerminal {
+  public:
+    static constexpr std::string_view Typed = "secret\n";
+
+    TPseudoTerminal() {
+        EXPECT_EQ(openpty(&FMaster, &FTerminal, nullptr, nullptr, nullptr), 0) << std::strerror(errno);
+        fcntl(FMaster, F_SETFD, FD_CLOEXEC);
+        fcntl(FTerminal, F_SETFD, FD_CLOEXEC);
+        fcntl(FMaster, F_SETFL, O_NONBLOCK);
+        EXPECT_EQ(write(FMaster, Typed.data(), Typed.size()), ssize_t(Typed.size()));
+    }
+    ~TPseudoTerminal() {
+        close(FMaster);
+        close(FTerminal);
+    }
+    TPseudoTerminal(const TPseudoTerminal&) = delete;
+    TPseudoTerminal& operator=(const TPseudoTerminal&) = delete;
+
+    int Terminal() const { return FTerminal; }
+    // How much of the typed line no one has read.
+    int Unread() const {
+        int waiting = -1;
+        EXPECT_EQ(ioctl(FTerminal, TIOCINQ, &waiting), 0);
+        return waiting;
+    }
+    // All that the terminal showed so far (the typed line's echo first).
+    const std::string& Shown() {
+        char piece[4096];
+        for (ssize_t length; (length = read(FMaster, piece, sizeof(piece))) > 0;)
+            FShown.append(piece, std::size_t(length));
+        return FShown;
+    }
+
+  private:
+    int FMaster = -1;
+    int FTerminal = -1;
+    std::string FShown;
+};
+
+// A print server that asks for a password to make the job: the program, as
+// the printing tests' child in a session of its own, never prompts for one,
+// with no terminal at all nor with a pseudo-terminal as its controlling
+// terminal, standard input and standard error, where the typed line stays
+// unread; no prompt shows there or on its standard output. The job ends at once, and the window says that
+// the server asks for a password for this user, and what to do. The control
+// run shows that the probe sees a prompt: lp, which asks the way libcups does
+// on its own, prompts on its standard output and reads the typed line.
+TEST_F(PrinterHandOverTest, AServerThatAsksForAPasswordNeverPromptsOnATerminal) {
+    if (IsSkipped())
+        return;
+    const QString locked = "QuillnestPassword";
+    ASSERT_NO_FATAL_FAILURE(
+        server.AddQueue(locked, {"-o", QString("printer-op-policy=") + test::TPrintServer::PasswordPolicy}));
+    {
+        SCOPED_TRACE("control: lp");
+        TPseudoTerminal terminal;
+        test::TChildProcess lp(
+            {"lp", "-h", proxy->Address(), "-d", locked.toStdString(), QN_SOURCE_DIR "/README.md"}, {}, false,
+            terminal.Terminal());
+        // libcups prompts on standard output, and reads the controlling terminal.
+        const auto shown = [&] { return lp.Output() + lp.Errors() + terminal.Shown(); };
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return shown().find("Password for ") != std::string::npos; }, 10000))
+            << shown();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return terminal.Unread() == 0; }, 10000)) << terminal.Unread();
+    }
+    const std::string asks =
+        "The wallet was not printed on the printer \"" + locked.toStdString() + "\": the print server " +
+        proxy->Address() + " asks for a password for the user \"" + cupsUser() +
+        "\", and this program does not send passwords: ask whoever runs the print server to let \"" +
+        cupsUser() +
+        "\" print there without one, or choose another printer or \"Print to File (PDF)\" in Printer setup.";
+    for (const bool withTerminal : {false, true}) {
+        SCOPED_TRACE(withTerminal ? "with a pseudo-terminal" : "without a terminal");
+        std::optional<TPseudoTerminal> terminal;
+        if (withTerminal)
+            terminal.emplace();
+        test::TChildProcess child(
+            {test::ThisProgram(), PrintToPrinterChildArgument, "window-full", locked.toStdString(), "0"},
+            {{"CUPS_SERVER", proxy->Address()}}, false,
+            terminal ? terminal->Terminal() : test::TChildProcess::NoTerminal);
+        const auto end = child.Wait(60s);
+        const std::string report = child.Output();
+        const std::string shown = report + child.Errors() + (terminal ? terminal->Shown() : std::string());
+        ASSERT_TRUE(end.has_value()) << "the child still waited after a minute: " << report << shown;
+        EXPECT_EQ(Reported(report, "handed-over"), "1") << report;
+        EXPECT_EQ(Reported(report, "error").toStdString(), asks) << report;
+        EXPECT_EQ(Reported(report, "status").toStdString(), asks) << report;
+        EXPECT_EQ(shown.find("Password for "), std::string::npos) << shown;
+        if (terminal) {
+            EXPECT_EQ(terminal->Unread(), int(TPseudoTerminal::Typed.size())) << "the typed line was read";
+        }
+    }
+    EXPECT_EQ(server.Jobs(locked), QStringList());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -95,7 +96,8 @@ std::string TChildEnd::ToString() const {
 }
 
 TChildProcess::TChildProcess(const std::vector<std::string>& arguments,
-                             const TEnvironmentChanges& environment, bool unprivileged) {
+                             const TEnvironmentChanges& environment, bool unprivileged,
+                             std::optional<int> session) {
     const bool dropToNobody = unprivileged && geteuid() == 0;
     TEnvironmentChanges changes = environment;
     if (dropToNobody && !changes.contains("XDG_RUNTIME_DIR")) {
@@ -111,12 +113,19 @@ TChildProcess::TChildProcess(const std::vector<std::string>& arguments,
         Fail("pipe2");
     FOutput = InMemoryFile("child-stdout");
     FErrors = InMemoryFile("child-stderr");
+    const bool ownSession = session.has_value();
+    const int terminal = session.value_or(NoTerminal);
     FPid = fork();
     if (FPid < 0)
         Fail("fork");
     if (FPid == 0) {
         // Only async-signal-safe calls until exec: the test may have threads.
         if (dup2(input[0], 0) < 0 || dup2(FOutput, 1) < 0 || dup2(FErrors, 2) < 0)
+            _exit(126);
+        if (ownSession && setsid() < 0)
+            _exit(126);
+        if (terminal >= 0 &&
+            (ioctl(terminal, TIOCSCTTY, 0) != 0 || dup2(terminal, 0) < 0 || dup2(terminal, 2) < 0))
             _exit(126);
         if (dropToNobody && (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0))
             _exit(126);

@@ -35,8 +35,13 @@ class TChildProcess {
     // arguments[0] is the program (a path, or a name looked up on PATH). unprivileged: when the test runs as
     // root, the child runs as the user nobody (65534) instead, with a runtime folder of nobody's own
     // ($XDG_RUNTIME_DIR, mode 0700 in memory, removed with the object) unless environment names one.
+    // session: with a value, the child starts a session of its own (setsid), without a controlling
+    // terminal for NoTerminal, or with the terminal given (the other side of a pseudo-terminal, which the
+    // caller keeps open) as its controlling terminal, its standard input and its standard error; its
+    // standard output still goes to Output(). Without one it stays in the test's session.
+    static constexpr int NoTerminal = -1;
     TChildProcess(const std::vector<std::string>& arguments, const TEnvironmentChanges& environment = {},
-                  bool unprivileged = false);
+                  bool unprivileged = false, std::optional<int> session = std::nullopt);
     ~TChildProcess();
     TChildProcess(const TChildProcess&) = delete;
     TChildProcess& operator=(const TChildProcess&) = delete;

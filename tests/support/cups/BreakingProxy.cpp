@@ -8,9 +8,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <deque>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -27,6 +31,12 @@ constexpr auto ResetDelay = 300ms;
 constexpr auto QuietBeforeDrop = 300ms;
 // Small, so that a client writing a page is still writing when it stalls.
 constexpr int ReceiveBuffer = 4096;
+// A trickled answer: so many bytes at a time, so often.
+constexpr std::size_t TricklePiece = 2;
+constexpr auto TrickleInterval = 40ms;
+// A trickled request: so many bytes taken at a time, so often.
+constexpr std::size_t RequestPiece = 1024;
+constexpr auto RequestInterval = 25ms;
 
 bool SendAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -57,12 +67,27 @@ int ConnectLocal(const std::string& path) {
 
 struct TBreakingProxy::TConnection {
     enum class TMode { Passing, Resetting, Dropping, Stalled, Closed };
+    // A piece of an answer, due at the client at a time.
+    struct TPiece {
+        Clock::time_point due;
+        std::string bytes;
+    };
     int client = -1;
     int server = -1;
     std::size_t fromClient = 0;
     TMode mode = TMode::Passing;
     bool holdAnswer = false;                // the server's next answer stalls the connection
     Clock::time_point since = Clock::now(); // of the mode, or the client's last bytes while dropping
+    std::deque<TPiece> toClient;            // the server's bytes on their way to the client
+    bool serverEnded = false;               // the server closed its side: close once toClient is sent
+    bool trickleAnswer = false;             // the answers go two bytes at a time
+    bool trickling = false;                 // past the interim answer: trickling now
+    Clock::time_point nextTrickle = Clock::now();
+    bool trickleRequest = false; // the client's bytes are taken a kilobyte at a time
+    Clock::time_point nextRequestRead = Clock::now();
+    bool answered = true; // the server spoke since the client's last request began
+    bool inHead = false;  // reading the head of a request, up to its IPP operation
+    std::string head;     // that head so far
 
     void Close(bool reset) {
         if (reset) {
@@ -72,6 +97,76 @@ struct TBreakingProxy::TConnection {
         close(client);
         close(server);
         mode = TMode::Closed;
+    }
+
+    // Follows the client's bytes: the IPP operation of a request whose head
+    // they complete, or -1.
+    int OperationIn(std::string_view bytes) {
+        if (answered && bytes.substr(0, 5) == "POST ") {
+            answered = false;
+            inHead = true;
+            head.clear();
+        }
+        if (!inHead)
+            return -1;
+        head.append(bytes.substr(
+            0, std::min<std::size_t>(bytes.size(), 65536 - std::min<std::size_t>(head.size(), 65536))));
+        const std::size_t end = head.find("\r\n\r\n");
+        if (end == std::string::npos)
+            return -1;
+        std::size_t body = end + 4;
+        // A chunked body begins with the size of its first chunk.
+        std::string headers = head.substr(0, end);
+        for (char& c : headers)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (headers.find("transfer-encoding: chunked") != std::string::npos) {
+            const std::size_t line = head.find("\r\n", body);
+            if (line == std::string::npos)
+                return -1;
+            body = line + 2;
+        }
+        if (head.size() < body + 4)
+            return -1;
+        inHead = false;
+        return (static_cast<unsigned char>(head[body + 2]) << 8) | static_cast<unsigned char>(head[body + 3]);
+    }
+
+    // Sends what is due to the client; false when the client is gone.
+    bool SendDue(Clock::time_point now) {
+        while (!toClient.empty() && toClient.front().due <= now) {
+            std::string& bytes = toClient.front().bytes;
+            if (trickleAnswer && !trickling && bytes.rfind("HTTP/1.1 100 ", 0) != 0)
+                trickling = true;
+            if (!trickling) {
+                if (!SendAll(client, bytes.data(), bytes.size()))
+                    return false;
+                toClient.pop_front();
+                continue;
+            }
+            if (now < nextTrickle)
+                return true;
+            const std::size_t piece = std::min<std::size_t>(TricklePiece, bytes.size());
+            if (!SendAll(client, bytes.data(), piece))
+                return false;
+            bytes.erase(0, piece);
+            if (bytes.empty())
+                toClient.pop_front();
+            nextTrickle = now + TrickleInterval;
+            return true;
+        }
+        return true;
+    }
+
+    // When this connection next has something to do on its own.
+    std::optional<Clock::time_point> NextTime() const {
+        std::optional<Clock::time_point> next;
+        if (mode != TMode::Passing)
+            return next;
+        if (!toClient.empty())
+            next = trickling ? std::max(toClient.front().due, nextTrickle) : toClient.front().due;
+        if (trickleRequest && (!next || nextRequestRead < *next))
+            next = nextRequestRead;
+        return next;
     }
 };
 
@@ -107,28 +202,62 @@ void TBreakingProxy::Arm(TFault fault, std::size_t bytes) {
     const std::lock_guard lock(FLock);
     FFault = fault;
     FBytes = bytes;
+    FOperation = -1;
     FFired = false;
+}
+
+void TBreakingProxy::ArmAt(TFault fault, int operation, int nth) {
+    const std::lock_guard lock(FLock);
+    FFault = fault;
+    FOperation = operation;
+    FNth = nth;
+    FFired = false;
+}
+
+void TBreakingProxy::SetLate(std::chrono::milliseconds late) {
+    const std::lock_guard lock(FLock);
+    FLate = late;
+}
+
+std::vector<int> TBreakingProxy::Operations() const {
+    const std::lock_guard lock(FLock);
+    return FOperations;
 }
 
 std::string TBreakingProxy::Address() const {
     return "127.0.0.1:" + std::to_string(FPort);
 }
 
+TBreakingProxy::TFault TBreakingProxy::RequestBegins(int operation) {
+    const std::lock_guard lock(FLock);
+    FOperations.push_back(operation);
+    if (FFired || FFault == TFault::None || operation != FOperation || --FNth > 0)
+        return TFault::None;
+    FFired = true;
+    return FFault;
+}
+
 // One poll loop over the listener and every connection, waking at least every
-// 50 ms for the timed faults.
+// 50 ms for the timed faults, and whenever a late or trickled answer is due.
 void TBreakingProxy::Run() {
     using TMode = TConnection::TMode;
     std::vector<TConnection> connections;
     std::vector<char> buffer(16384);
     for (;;) {
+        const Clock::time_point now = Clock::now();
         std::vector<pollfd> polled{{FWake[0], POLLIN, 0}, {FListener, POLLIN, 0}};
+        auto wait = std::chrono::milliseconds(50);
         for (const TConnection& connection : connections) {
             const bool passing = connection.mode == TMode::Passing;
             const bool dropping = connection.mode == TMode::Dropping;
-            polled.push_back({passing || dropping ? connection.client : -1, POLLIN, 0});
-            polled.push_back({passing ? connection.server : -1, POLLIN, 0});
+            const bool takes = !connection.trickleRequest || connection.nextRequestRead <= now;
+            polled.push_back({(passing && takes) || dropping ? connection.client : -1, POLLIN, 0});
+            polled.push_back({passing && !connection.serverEnded ? connection.server : -1, POLLIN, 0});
+            if (const auto next = connection.NextTime())
+                wait = std::min(wait, std::max(std::chrono::milliseconds(0),
+                                               std::chrono::ceil<std::chrono::milliseconds>(*next - now)));
         }
-        if (poll(polled.data(), polled.size(), 50) < 0 && errno != EINTR)
+        if (poll(polled.data(), polled.size(), int(wait.count())) < 0 && errno != EINTR)
             break;
         if (polled[0].revents != 0)
             break;
@@ -137,27 +266,53 @@ void TBreakingProxy::Run() {
         if (polled[1].revents & POLLIN) {
             const int client = accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC);
             const int server = client >= 0 ? ConnectLocal(FServerSocket) : -1;
-            if (server >= 0)
-                connections.push_back({client, server});
-            else if (client >= 0)
+            if (server >= 0) {
+                connections.emplace_back();
+                connections.back().client = client;
+                connections.back().server = server;
+            } else if (client >= 0)
                 close(client);
+        }
+        std::chrono::milliseconds late;
+        {
+            const std::lock_guard lock(FLock);
+            late = FLate;
         }
         for (std::size_t i = 0; i < polledConnections; ++i) {
             TConnection& connection = connections[i];
             const short fromClient = polled[2 + 2 * i].revents;
             const short fromServer = polled[3 + 2 * i].revents;
             if (fromClient != 0 && connection.mode != TMode::Closed) {
-                const ssize_t length = read(connection.client, buffer.data(), buffer.size());
+                const std::size_t most = connection.trickleRequest ? RequestPiece : buffer.size();
+                const ssize_t length = read(connection.client, buffer.data(), most);
                 if (length <= 0) {
                     connection.Close(false);
                 } else if (connection.mode == TMode::Dropping) {
                     connection.since = Clock::now();
                 } else {
                     std::size_t passed = std::size_t(length);
+                    if (connection.trickleRequest)
+                        connection.nextRequestRead = Clock::now() + RequestInterval;
+                    const int operation = connection.OperationIn(std::string_view(buffer.data(), passed));
+                    const TFault atRequest = operation >= 0 ? RequestBegins(operation) : TFault::None;
+                    if (atRequest == TFault::HoldAnswer)
+                        connection.holdAnswer = true;
+                    else if (atRequest == TFault::TrickleAnswer)
+                        connection.trickleAnswer = true;
+                    else if (atRequest == TFault::TrickleRequest)
+                        connection.trickleRequest = true;
+                    else if (atRequest != TFault::None) {
+                        connection.mode = atRequest == TFault::Reset  ? TMode::Resetting
+                                          : atRequest == TFault::Drop ? TMode::Dropping
+                                                                      : TMode::Stalled;
+                        connection.since = Clock::now();
+                    }
                     {
                         const std::lock_guard lock(FLock);
-                        if (!FFired && FFault == TFault::HoldAnswer &&
-                            connection.fromClient + passed > FBytes) {
+                        if (FOperation >= 0) {
+                            // armed at an operation: no count of bytes
+                        } else if (!FFired && FFault == TFault::HoldAnswer &&
+                                   connection.fromClient + passed > FBytes) {
                             FFired = true;
                             connection.holdAnswer = true;
                         } else if (!FFired && FFault != TFault::None &&
@@ -179,7 +334,18 @@ void TBreakingProxy::Run() {
                 connection.mode = TMode::Stalled;
             } else if (fromServer != 0 && connection.mode == TMode::Passing) {
                 const ssize_t length = read(connection.server, buffer.data(), buffer.size());
-                if (length <= 0 || !SendAll(connection.client, buffer.data(), std::size_t(length)))
+                if (length <= 0) {
+                    connection.serverEnded = true;
+                } else {
+                    connection.answered = true;
+                    connection.toClient.push_back(
+                        {Clock::now() + late, std::string(buffer.data(), std::size_t(length))});
+                }
+            }
+            if (connection.mode == TMode::Passing) {
+                if (!connection.SendDue(Clock::now()))
+                    connection.Close(false);
+                else if (connection.serverEnded && connection.toClient.empty())
                     connection.Close(false);
             }
             const auto quiet = Clock::now() - connection.since;

@@ -1,21 +1,30 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace qn::test {
 
 // A socket between a test's program and the tests' print server that breaks a
-// connection the way a network does. It listens on the loopback address (an
-// ephemeral port, with a small receive buffer, so that a client writing more
-// than the proxy takes blocks in its write) and passes each connection on to
-// the server's local socket, both ways, unchanged.
+// connection the way a network does, or answers at the pace of a slow one. It
+// listens on the loopback address (an ephemeral port, with a small receive
+// buffer, so that a client writing more than the proxy takes blocks in its
+// write) and passes each connection on to the server's local socket, both
+// ways, unchanged.
 //
-// Armed with a fault and a count of bytes, the first connection on which the
-// client sends more than that many bytes meets the fault there, once; every
+// SetLate makes every piece of every answer of the server reach the client
+// that much later (a server far away): a client that waits only for silence
+// never sees one.
+//
+// Armed with a fault and a count of bytes (Arm), the first connection on
+// which the client sends more than that many bytes meets the fault there,
+// once; armed with a fault and an IPP operation (ArmAt), the first request of
+// that operation (the nth one, counted over all connections) meets it. Every
 // other connection, before and after, passes unharmed (the program's small
 // requests, and the connection it opens to clean up after the fault):
 //   Reset  stops reading for a moment, so that the client is caught in its
@@ -28,10 +37,17 @@ namespace qn::test {
 //          server's answer to the request in which they passed the count,
 //          keeping the connection open (a request the server carried out,
 //          whose answer never arrives).
+//   TrickleAnswer  passes the client's bytes whole; the server's answer to
+//          that request (past an interim "100 Continue") and all it sends
+//          after reach the client two bytes at a time, every 40 ms: never
+//          silent for long, and a few hundred bytes take seconds.
+//   TrickleRequest  takes the client's bytes from that request on a
+//          kilobyte at a time, every 25 ms (a page of 30 KB takes most of a
+//          second to write); the server's answers pass.
 // The proxy runs on a thread of its own; the destructor closes everything.
 class TBreakingProxy {
   public:
-    enum class TFault { None, Reset, Drop, Stall, HoldAnswer };
+    enum class TFault { None, Reset, Drop, Stall, HoldAnswer, TrickleAnswer, TrickleRequest };
 
     explicit TBreakingProxy(std::string serverSocket);
     ~TBreakingProxy();
@@ -39,8 +55,15 @@ class TBreakingProxy {
     TBreakingProxy& operator=(const TBreakingProxy&) = delete;
 
     void Arm(TFault fault, std::size_t bytes);
+    // The fault meets the nth request (from 1) of the IPP operation (an
+    // ipp_op_t) from now on.
+    void ArmAt(TFault fault, int operation, int nth = 1);
+    // How late every answer reaches the client from now on (0: at once).
+    void SetLate(std::chrono::milliseconds late);
     // Whether the armed fault has happened.
     bool Fired() const { return FFired.load(); }
+    // The IPP operations of the requests that passed, in order.
+    std::vector<int> Operations() const;
     // The proxy's address for libcups ("127.0.0.1:port").
     std::string Address() const;
     int Port() const { return FPort; }
@@ -48,14 +71,20 @@ class TBreakingProxy {
   private:
     struct TConnection;
     void Run();
+    // The fault for a request of operation that begins now; None for none.
+    TFault RequestBegins(int operation);
 
     std::string FServerSocket;
     int FListener = -1;
     int FPort = 0;
     int FWake[2] = {-1, -1};
-    std::mutex FLock; // guards the armed fault
+    mutable std::mutex FLock; // guards the armed fault, the lateness and the operations seen
     TFault FFault = TFault::None;
     std::size_t FBytes = 0;
+    int FOperation = -1; // armed at an operation; -1 for a count of bytes
+    int FNth = 1;
+    std::chrono::milliseconds FLate{0};
+    std::vector<int> FOperations;
     std::atomic<bool> FFired{false};
     std::thread FThread;
 };

@@ -73,6 +73,15 @@ void TPrintServer::Start() {
                                 "\nLogLevel warn\nBrowsing No\nPreserveJobFiles Yes\n<Location />\nOrder "
                                 "allow,deny\nAllow all\n</Location>\n"
                                 "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n");
+
+    // A queue of PasswordPolicy lets anyone look at it, and makes jobs only
+    // for a user who gives a password (Basic, as a server reached over the
+    // network asks for one); no user of the machine is allowed.
+    AppendFile("cupsd.conf",
+               QString("<Policy ") + PasswordPolicy +
+                   ">\n<Limit Create-Job Print-Job Print-URI Validate-Job Send-Document Send-URI>\n"
+                   "AuthType Basic\nRequire user quillnest-no-such-user\nOrder deny,allow\n</Limit>\n"
+                   "<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n");
     // Every path the server writes, the printcap included (its default is
     // the machine's /run/cups/printcap), lies in the folder.
     const QString root = FFolder.path();
@@ -184,6 +193,12 @@ int TPrintServer::Run(const char* tool, const QStringList& arguments, QString* o
 void TPrintServer::WriteFile(const char* name, const QString& text) {
     QFile file(FFolder.filePath(name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(text.toUtf8()), text.toUtf8().size());
+}
+
+void TPrintServer::AppendFile(const char* name, const QString& text) {
+    QFile file(FFolder.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::Append));
     ASSERT_EQ(file.write(text.toUtf8()), text.toUtf8().size());
 }
 

@@ -40,6 +40,11 @@ class TPrintServer {
     TPrintServer& operator=(const TPrintServer&) = delete;
 
     void Start();
+    // The policy of a queue that asks for a password to print: a queue added
+    // with {"-o", QString("printer-op-policy=") + PasswordPolicy} shows
+    // itself to anyone, and its jobs are made only for a user who gives a
+    // password, which no user has.
+    static constexpr const char* PasswordPolicy = "password";
     // Adds an enabled queue; options are further lpadmin arguments, such as
     // {"-o", "PageSize=Letter"} for the queue's default paper (A4 otherwise).
     void AddQueue(const QString& name, const QStringList& options = {});
@@ -74,6 +79,7 @@ class TPrintServer {
 
   private:
     void WriteFile(const char* name, const QString& text);
+    void AppendFile(const char* name, const QString& text);
 
     QTemporaryDir FFolder;
     QProcess FServer;
