@@ -70,14 +70,22 @@ QRect SettledFrame(const std::string& display, const std::string& window) {
     return last;
 }
 
-// The screen's available area as the window manager publishes it.
+// The screen's available area as the window manager publishes it, once it
+// has (it may do so a little after it manages windows), at most 10 s; an
+// empty rectangle when it does not.
 QRect WorkArea(const std::string& display) {
-    const std::string area = RunToEnd({"xprop", "-root", "_NET_WORKAREA"}, {{"DISPLAY", display}});
-    const QRegularExpressionMatch match =
-        QRegularExpression("=\\s*(\\d+), (\\d+), (\\d+), (\\d+)").match(QString::fromStdString(area));
-    return match.hasMatch() ? QRect(match.captured(1).toInt(), match.captured(2).toInt(),
-                                    match.captured(3).toInt(), match.captured(4).toInt())
-                            : QRect();
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    for (;;) {
+        const std::string area = RunToEnd({"xprop", "-root", "_NET_WORKAREA"}, {{"DISPLAY", display}});
+        const QRegularExpressionMatch match =
+            QRegularExpression("=\\s*(\\d+), (\\d+), (\\d+), (\\d+)").match(QString::fromStdString(area));
+        if (match.hasMatch())
+            return QRect(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
+                         match.captured(4).toInt());
+        if (std::chrono::steady_clock::now() >= deadline)
+            return {};
+        std::this_thread::sleep_for(100ms);
+    }
 }
 
 // openbox on the display, once it manages windows.
