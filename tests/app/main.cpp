@@ -15,7 +15,8 @@
 // none) that its test gave it.
 int main(int argc, char** argv) {
     const bool child = argc > 1 && (std::strcmp(argv[1], qn::PrinterCopyInMemoryChildArgument) == 0 ||
-                                    std::strcmp(argv[1], qn::PrintToPrinterChildArgument) == 0);
+                                    std::strcmp(argv[1], qn::PrintToPrinterChildArgument) == 0 ||
+                                    std::strcmp(argv[1], qn::PdfFileChildArgument) == 0);
     if (!child)
         qn::test::UsePrivateRuntimeFolder();
     auto modules = qn::ProgramModules();
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
             return qn::RunPrintToPrinterChild(QCoreApplication::arguments().mid(2));
         if (argc > 1 && std::strcmp(argv[1], qn::SavedOptionsChildArgument) == 0)
             return qn::RunSavedOptionsChild(QCoreApplication::arguments().mid(2));
+        if (argc > 1 && std::strcmp(argv[1], qn::PdfFileChildArgument) == 0)
+            return qn::RunPdfFileChild(QCoreApplication::arguments().mid(2));
         return RUN_ALL_TESTS();
     });
 }
