@@ -501,9 +501,11 @@ void TMainForm::PrinterSetupBtnClick() {
 // Printing to a PDF file that exists replaces it only when the person agrees,
 // asked before every such print. The question names the file that will be
 // replaced: where the chosen name is a link, the file it points to, which is
-// where the page goes. A name that cannot take the page (a link to nothing, a
-// FIFO, a device, a folder) is refused here, before anything is drawn.
-bool TMainForm::MayWriteChosenFile() {
+// where the page goes. A name that cannot take the page (a link to nothing or
+// not followed, a FIFO, a device, a folder) is refused here, before anything
+// is drawn. The name is resolved once, here: file takes what the question
+// named, and the job writes there or nowhere.
+bool TMainForm::MayWriteChosenFile(std::optional<TPdfTarget>& file) {
     if (FPrinter.outputFormat() != QPrinter::PdfFormat || FPrinter.outputFileName().isEmpty())
         return true;
     const QString chosen = QFileInfo(FPrinter.outputFileName()).absoluteFilePath();
@@ -511,11 +513,15 @@ bool TMainForm::MayWriteChosenFile() {
     try {
         target = ResolvePdfTarget(chosen);
     } catch (const EPdfFileError& error) {
-        throw Exception("Nothing was printed: \"" + chosen.toStdString() + "\" cannot take the page (" +
-                        error.Message() + "). " + error.Advice());
+        const std::string message = error.Kind() != EPdfFileError::TKind::Refused
+                                        ? TPrintJob::FileNotStarted(chosen, error)
+                                        : "Nothing was printed: \"" + chosen.toStdString() +
+                                              "\" cannot take the page (" + error.Message() + "). " +
+                                              error.Advice();
+        statusBar()->showMessage(QString::fromStdString(message));
+        throw Exception(message);
     }
-    if (!target.exists)
-        return true;
+    const bool exists = target.exists;
     const QString question =
         target.viaLink ? QString("\"%1\" is a link to the file \"%2\", which already exists.\nDo you want to "
                                  "replace that file with this wallet's page?")
@@ -523,9 +529,12 @@ bool TMainForm::MayWriteChosenFile() {
                        : QString("The file \"%1\" already exists.\nDo you want to replace it with this "
                                  "wallet's page?")
                              .arg(target.file);
-    if (AskYesNo(this, windowTitle(), question))
+    const QString asked = target.file;
+    file = std::move(target);
+    if (!exists || AskYesNo(this, windowTitle(), question))
         return true;
-    statusBar()->showMessage(QString("Nothing was printed: %1 was kept.").arg(target.file));
+    file.reset();
+    statusBar()->showMessage(QString("Nothing was printed: %1 was kept.").arg(asked));
     return false;
 }
 
@@ -544,10 +553,11 @@ void TMainForm::PrintBtnClick() {
     statusBar()->clearMessage();
     if (!FWallet)
         throw Exception("There is no wallet to print: no wallet has been generated.");
-    if (!MayWriteChosenFile())
+    std::optional<TPdfTarget> file; // what the question named: the page goes there or nowhere
+    if (!MayWriteChosenFile(file))
         return;
     try {
-        auto job = std::make_unique<TPrintJob>(FPrinter, "Paper wallet");
+        auto job = std::make_unique<TPrintJob>(FPrinter, "Paper wallet", std::move(file));
         DrawPrintPage(*job);
         if (!job->ForPrinter()) {
             ShowPrintResult(job->Finish(), QString::fromStdString(FWallet->address));
@@ -574,12 +584,12 @@ void TMainForm::DrawPrintPage(TPrintJob& job) {
         DrawWallet(canvas, double(pixelsPerMm), 1.0, device.width(), device.height());
     } catch (const std::exception& error) {
         painter.end();
-        job.Abort();
-        throw Exception(std::string("Printing was aborted: ") + error.what());
+        const std::string left = job.Abort();
+        throw Exception(std::string("Printing was aborted: ") + error.what() + left);
     }
     if (!painter.end()) {
-        job.Abort();
-        throw Exception("The wallet page could not be completed: nothing was printed or written.");
+        const std::string left = job.Abort();
+        throw Exception("The wallet page could not be completed: nothing was printed or written." + left);
     }
 }
 

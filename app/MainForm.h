@@ -126,7 +126,7 @@ class TMainForm : public QMainWindow {
     void PaintPreview(const QPaintEvent& event);
     void ReportPreviewFailure(const QString& message);
     void OpenWebSite(int coin);
-    bool MayWriteChosenFile();
+    bool MayWriteChosenFile(std::optional<TPdfTarget>& file);
     void DrawPrintPage(TPrintJob& job);
     void StartHandOver(std::unique_ptr<TPrintJob> job);
     void EndHandOver(const THandOverOutcome& outcome, const QString& address);

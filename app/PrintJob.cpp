@@ -24,6 +24,13 @@ std::string AdviceOf(const Exception& error) {
     return "Choose another file in Printer setup, then print again.";
 }
 
+// A sentence (with a leading space) naming a file made for the page that
+// could not be removed; empty when none was left.
+std::string LeftOf(const Exception& error) {
+    const auto* cause = dynamic_cast<const EPdfFileError*>(&error);
+    return cause != nullptr && !cause->Left().empty() ? " " + cause->Left() : std::string();
+}
+
 // What the person can do about a page that could not be written to the
 // private folder in memory. The shared memory folder may have been filled by
 // another user, whom freeing one's own memory does not help.
@@ -38,7 +45,7 @@ std::string SpoolAdviceOf(const Exception& error) {
 
 } // namespace
 
-TPrintJob::TPrintJob(const QPrinter& chosen, const QString& title)
+TPrintJob::TPrintJob(const QPrinter& chosen, const QString& title, std::optional<TPdfTarget> file)
     : FTitle(title), FJobTitle(title.toStdString()) {
     if (chosen.outputFormat() == QPrinter::NativeFormat) {
         FPrinter.emplace(chosen.printerName().toStdString());
@@ -46,30 +53,39 @@ TPrintJob::TPrintJob(const QPrinter& chosen, const QString& title)
         FSpool.emplace();
         FTarget = FSpool->Path() + "/" + QString::fromLatin1(SpooledPage);
     } else {
-        FTarget = chosen.outputFileName();
-        if (FTarget.isEmpty())
+        if (chosen.outputFileName().isEmpty())
             throw Exception(
                 "The print job could not be started: no printer is available. Choose \"Print to File (PDF)\" "
                 "in Printer setup to write the wallet to a PDF file.");
-        FTarget = QFileInfo(FTarget).absoluteFilePath();
+        FTarget = QFileInfo(chosen.outputFileName()).absoluteFilePath();
     }
     try {
-        FFile = FSpool ? std::make_unique<TPdfFile>(FSpool->Fd(), SpooledPage)
-                       : std::make_unique<TPdfFile>(FTarget);
+        if (FSpool) {
+            FFile = std::make_unique<TPdfFile>(FSpool->Fd(), SpooledPage);
+        } else {
+            TPdfTarget target = file ? std::move(*file) : ResolvePdfTarget(FTarget);
+            FTarget = target.file; // where the page goes: a link's target
+            FFile = std::make_unique<TPdfFile>(std::move(target));
+        }
     } catch (const Exception& error) {
         if (FPrinter)
             throw Exception("The print job could not be started on the printer \"" + FPrinter->Name() +
                             "\": its page cannot be written to the private print folder (" + error.Message() +
                             ").");
-        throw Exception("The print job could not be started: the file \"" + FTarget.toStdString() +
-                        "\" cannot be written (" + error.Message() + "). " + AdviceOf(error));
+        throw Exception(FileNotStarted(FTarget, error));
     }
-    if (!FSpool)
-        FTarget = FFile->Target();
     FWriter = std::make_unique<QPdfWriter>(FFile.get());
     FWriter->setTitle(title);
     FWriter->setResolution(chosen.resolution());
     FWriter->setPageLayout(chosen.pageLayout());
+}
+
+std::string TPrintJob::FileNotStarted(const QString& file, const Exception& error) {
+    const auto* cause = dynamic_cast<const EPdfFileError*>(&error);
+    const std::string failed =
+        cause != nullptr && !cause->File().empty() ? cause->File() : file.toStdString();
+    return "The print job could not be started: the file \"" + failed + "\" cannot be written (" +
+           error.Message() + ")." + LeftOf(error) + " " + AdviceOf(error);
 }
 
 QPagedPaintDevice& TPrintJob::Device() {
@@ -83,10 +99,12 @@ std::string TPrintJob::NotStartedMessage() const {
            "\" cannot be written.";
 }
 
-void TPrintJob::Abort() {
+std::string TPrintJob::Abort() {
     FWriter.reset();
+    const std::string left = FFile ? FFile->Abandon() : std::string();
     FFile.reset();
     FSpool.reset();
+    return left.empty() ? left : " " + left;
 }
 
 TPrintResult TPrintJob::Finish() {
@@ -116,12 +134,15 @@ qint64 TPrintJob::ConfirmPage() {
     try {
         bytes = FFile->Commit();
     } catch (const Exception& error) {
-        Abort();
+        const std::string left = LeftOf(error) + Abort();
         if (FPrinter)
             throw Exception("The wallet was not printed: its page could not be written to the private print "
                             "folder in memory (" +
                             error.Message() + "), and nothing was sent to the printer \"" + FPrinter->Name() +
                             "\". " + SpoolAdviceOf(error));
+        if (!left.empty())
+            throw Exception("The wallet was not written to \"" + FTarget.toStdString() + "\" (" +
+                            error.Message() + ")." + left + " " + AdviceOf(error));
         throw Exception("The wallet was not written to \"" + FTarget.toStdString() + "\" (" +
                         error.Message() + "), and no partial file was left. " + AdviceOf(error));
     }

@@ -33,26 +33,34 @@ struct TPrintResult {
 //
 // The page is always written as a PDF through a TPdfFile (mode 0600, every
 // write checked, complete before it counts). A PDF file is written under the
-// chosen name and nowhere else. A printer job's PDF is written into a private
-// folder in memory (TPrintSpoolFolder), checked, then handed to the print
-// system through libcups with the chosen options, and deleted with its folder
-// when the job ends; the toolkit's own print path, which spools through the
-// temporary folder on disk, is never used.
+// chosen name, where it led when it was resolved, and nowhere else. A printer job's PDF is written into a
+// private folder in memory (TPrintSpoolFolder), checked, then handed to the print system through libcups with
+// the chosen options, and deleted with its folder when the job ends; the toolkit's own print path, which
+// spools through the temporary folder on disk, is never used.
 class TPrintJob {
   public:
     // Raises qn::Exception when there is no printer and no file, when there
     // is no private folder in memory for a printer job, or when the file
     // cannot be created. It does not talk to the print server: whether the
     // chosen printer is still there is found when the page is handed over.
-    TPrintJob(const QPrinter& chosen, const QString& title);
+    // A PDF file goes where file says (the chosen name resolved once, as the
+    // replace question named it), or nowhere; without it the chosen name is
+    // resolved now.
+    TPrintJob(const QPrinter& chosen, const QString& title, std::optional<TPdfTarget> file = std::nullopt);
+    // The message for a PDF file that cannot take the page: "The print job
+    // could not be started: the file ... cannot be written (cause). advice",
+    // naming the file that failed (a link's target), else file.
+    static std::string FileNotStarted(const QString& file, const Exception& error);
 
     // The surface to begin a painter on; its page is the chosen printable page.
     QPagedPaintDevice& Device();
     // Why a painter could not begin on the device.
     std::string NotStartedMessage() const;
     // Ends a job that failed while drawing: nothing is printed, and the new
-    // file and the job's folder are deleted.
-    void Abort();
+    // file and the job's folder are deleted. Returns a sentence (with a
+    // leading space) naming a file made for the page that could not be
+    // removed; empty when none was left.
+    std::string Abort();
     // Completes the job after the painter has ended on the device: confirms
     // that the page was written whole and, for a printer, hands it to the
     // print system (ConfirmPage, then HandToPrinter with the default bounds,

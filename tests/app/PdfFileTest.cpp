@@ -6,12 +6,21 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <linux/audit.h>
 #include <linux/capability.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <map>
+#include <optional>
 #include <string>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -19,9 +28,12 @@
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
+#include "PrintChildren.h"
 #include "app/PdfFile.h"
 #include "platform/Exceptions.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/fuse/Mounts.h"
 
 namespace qn {
@@ -83,6 +95,8 @@ TEST(PdfFileTest, CompletesOnlyAFileThatEndsAsAPdf) {
         const QString target = folder.filePath("wallet.pdf");
         TPdfFile file(target);
         ASSERT_EQ(file.write(contents), contents.size());
+        EXPECT_TRUE(Entries(folder.path().toStdString()).isEmpty())
+            << "the page has a name before it is complete";
         try {
             EXPECT_EQ(file.Commit(), contents.size());
             EXPECT_TRUE(complete) << contents.toStdString();
@@ -170,11 +184,23 @@ TEST(PdfFileTest, WritesThroughALinkToTheFileItPointsTo) {
 // What stands at the name and is no file to replace is refused, with the
 // cause and what to do, before anything is written or opened (a FIFO or
 // device opened could block the window, or be the system's own): the name
-// stays what it was and nothing is added beside it. Before, each was
-// replaced by a regular file, a dangling link without a question.
+// stays what it was and nothing is added beside it. So is a link (at the
+// name or on the way) that someone else could point elsewhere: another
+// user's, or one in a folder that others may write, sticky or not; and a
+// place on a file system of the kernel, with that cause.
 TEST(PdfFileTest, RefusesANameThatIsNoFileAndTouchesNothing) {
     QTemporaryDir folder;
     const auto path = [&folder](const char* name) { return folder.filePath(name).toStdString(); };
+    WriteFile(path("earlier.pdf"), Earlier);
+    ASSERT_EQ(symlink(path("earlier.pdf").c_str(), path("foreign.pdf").c_str()), 0);
+    ASSERT_EQ(lchown(path("foreign.pdf").c_str(), 65534, 65534), 0);
+    for (const auto& [shared, mode] : {std::pair{"shared", 01777}, {"group", 0770}}) {
+        ASSERT_EQ(mkdir(path(shared).c_str(), 0700), 0);
+        ASSERT_EQ(chmod(path(shared).c_str(), mode_t(mode)), 0);
+        ASSERT_EQ(symlink(path("earlier.pdf").c_str(), (path(shared) + "/wallet.pdf").c_str()), 0);
+    }
+    ASSERT_EQ(symlink(folder.path().toLocal8Bit().constData(), path("shared/to-folder").c_str()), 0);
+    ASSERT_EQ(symlink("/proc/version", path("proc.pdf").c_str()), 0);
     ASSERT_EQ(symlink(path("missing.pdf").c_str(), path("dangling.pdf").c_str()), 0);
     ASSERT_EQ(symlink(path("loop-b.pdf").c_str(), path("loop-a.pdf").c_str()), 0);
     ASSERT_EQ(symlink(path("loop-a.pdf").c_str(), path("loop-b.pdf").c_str()), 0);
@@ -192,6 +218,12 @@ TEST(PdfFileTest, RefusesANameThatIsNoFileAndTouchesNothing) {
     const std::string file =
         "Choose a file name in Printer setup, then print again; nothing was written there.";
     const std::string link = "Choose the file itself, or another name, in Printer setup, then print again.";
+    const std::string foreign =
+        "Choose the file itself, or a name in a folder of your own, in Printer setup, then print again.";
+    const auto shared = [&path](const char* link, const char* folder) {
+        return "the link \"" + path(link) + "\" is in \"" + path(folder) +
+               "\", a folder that others may write, where anyone may point it anywhere";
+    };
     const struct {
         const char* name;
         std::string cause;
@@ -205,6 +237,19 @@ TEST(PdfFileTest, RefusesANameThatIsNoFileAndTouchesNothing) {
         {"socket.pdf", "\"" + path("socket.pdf") + "\" is a socket, not a file", file},
         {"folder.pdf", "Is a directory",
          "A folder has that name: choose a file name in Printer setup, then print again."},
+        {"foreign.pdf",
+         "the link \"" + path("foreign.pdf") +
+             "\" belongs to another user (user id 65534), who may point it "
+             "anywhere",
+         foreign},
+        {"shared/wallet.pdf", shared("shared/wallet.pdf", "shared"), foreign},
+        {"group/wallet.pdf", shared("group/wallet.pdf", "group"), foreign},
+        {"shared/to-folder/wallet.pdf", shared("shared/to-folder", "shared"), foreign},
+        {"proc.pdf",
+         "\"/proc/version\" is on proc, a file system through which the kernel shows itself: it holds no "
+         "files "
+         "of yours",
+         "Choose a file on a disk or a removable medium in Printer setup, then print again."},
     };
     const QStringList before = Entries(folder.path().toStdString());
     for (const auto& row : rows) {
@@ -222,6 +267,7 @@ TEST(PdfFileTest, RefusesANameThatIsNoFileAndTouchesNothing) {
     }
     close(listener);
     EXPECT_EQ(Entries(folder.path().toStdString()), before);
+    EXPECT_EQ(Contents(path("earlier.pdf")), Earlier);
     struct stat status {};
     EXPECT_TRUE(lstat(path("dangling.pdf").c_str(), &status) == 0 && S_ISLNK(status.st_mode));
     EXPECT_TRUE(lstat(path("fifo.pdf").c_str(), &status) == 0 && S_ISFIFO(status.st_mode));
@@ -317,21 +363,23 @@ TEST(PdfFileTest, SaysWhatToDoForEachCause) {
 
 // In a folder that others may write into, the new file can be swapped for
 // another before it is put in place (here between the last write and the
-// commit): the stranger's file is not put under the name, nor removed, the
-// earlier file stays, the program's own file, wherever it went, is emptied of
-// the keys, and the cause is said. Before, whatever then stood under the new
-// file's name was renamed over the earlier file.
+// commit), where it has a name before then: on a file system without files
+// that have none (the test's FUSE file system). The stranger's file is not
+// put under the name, nor removed, the earlier file stays, the program's own
+// file, wherever it went, is emptied of the keys, and the cause is said.
 TEST(PdfFileTest, AFileSwappedInBeforeTheRenameIsNotPutInPlace) {
-    QTemporaryDir folder;
-    const std::string target = folder.filePath("wallet.pdf").toStdString();
+    const test::TFaultyMount medium({});
+    ASSERT_FALSE(medium.Path().empty()) << medium.Error();
+    const std::string target = medium.Path() + "/wallet.pdf";
     WriteFile(target, Earlier);
     TPdfFile file(QFile::decodeName(target.c_str()));
     ASSERT_EQ(file.write(Later), Later.size());
-    QStringList made = Entries(folder.path().toStdString());
+    QStringList made = Entries(medium.Path());
     made.removeAll("wallet.pdf");
     ASSERT_EQ(made.size(), 1) << made.join(' ').toStdString();
-    const std::string temporary = folder.filePath(made.front()).toStdString();
-    ASSERT_EQ(rename(temporary.c_str(), folder.filePath("moved").toLocal8Bit().constData()), 0);
+    const std::string temporary = medium.Path() + "/" + made.front().toStdString();
+    const std::string moved = medium.Path() + "/moved";
+    ASSERT_EQ(rename(temporary.c_str(), moved.c_str()), 0);
     WriteFile(temporary, "%PDF-1.4\n% a stranger's page\n%%EOF\n");
     try {
         file.Commit();
@@ -342,7 +390,178 @@ TEST(PdfFileTest, AFileSwappedInBeforeTheRenameIsNotPutInPlace) {
     }
     EXPECT_EQ(Contents(target), Earlier);
     EXPECT_EQ(Contents(temporary), "%PDF-1.4\n% a stranger's page\n%%EOF\n") << "not the program's to remove";
-    EXPECT_EQ(Contents(folder.filePath("moved").toStdString()), "") << "the keys stayed in the moved file";
+    EXPECT_EQ(Contents(moved), "") << "the keys stayed in the moved file";
+}
+
+// The page goes where the name led when it was resolved (and asked about),
+// or nowhere: when, by the time the page is complete, a file has appeared at
+// a name that had none, the file there was replaced or removed, or a link on
+// the way points elsewhere, nothing is written, the cause is said and every
+// file is left as it was; on a file system with files without a name and on
+// one without (the test's FUSE file system).
+TEST(PdfFileTest, WritesNothingWhenTheNameLeadsElsewhereThanWhenItWasChosen) {
+    const QByteArray Stranger = "%PDF-1.4\n% a stranger's page\n%%EOF\n";
+    const QByteArray Important = "%PDF-1.4\n% an important file\n%%EOF\n";
+    using TPath = std::function<std::string(const char*)>;
+    const struct {
+        const char* chosen;
+        std::function<void(const TPath&)> before, meanwhile;
+        std::function<std::string(const TPath&)> cause;
+        std::map<QString, QByteArray> after;
+    } rows[] = {
+        {"wallet.pdf",
+         [](const TPath&) {},
+         [&](const TPath& path) { WriteFile(path("wallet.pdf"), Stranger); },
+         [](const TPath& path) {
+             return "a file \"" + path("wallet.pdf") + "\" appeared after the name was chosen";
+         },
+         {{"wallet.pdf", Stranger}}},
+        {"wallet.pdf",
+         [](const TPath& path) { WriteFile(path("wallet.pdf"), Earlier); },
+         [&](const TPath& path) {
+             WriteFile(path("other.pdf"), Stranger);
+             ASSERT_EQ(rename(path("other.pdf").c_str(), path("wallet.pdf").c_str()), 0);
+         },
+         [](const TPath& path) {
+             return "the file \"" + path("wallet.pdf") + "\" was replaced by another after it was chosen";
+         },
+         {{"wallet.pdf", Stranger}}},
+        {"wallet.pdf",
+         [](const TPath& path) { WriteFile(path("wallet.pdf"), Earlier); },
+         [](const TPath& path) { ASSERT_EQ(unlink(path("wallet.pdf").c_str()), 0); },
+         [](const TPath& path) {
+             return "the file \"" + path("wallet.pdf") + "\" was moved or removed after it was chosen";
+         },
+         {}},
+        {"link.pdf",
+         [&](const TPath& path) {
+             WriteFile(path("wallet.pdf"), Earlier);
+             WriteFile(path("important.pdf"), Important);
+             ASSERT_EQ(symlink("wallet.pdf", path("link.pdf").c_str()), 0);
+         },
+         [](const TPath& path) {
+             ASSERT_EQ(unlink(path("link.pdf").c_str()), 0);
+             ASSERT_EQ(symlink("important.pdf", path("link.pdf").c_str()), 0);
+         },
+         [](const TPath& path) {
+             return std::string("\"") + path("link.pdf") + "\" no longer leads to \"" + path("wallet.pdf") +
+                    "\": a link on the way was changed after the name was chosen";
+         },
+         {{"wallet.pdf", Earlier}, {"important.pdf", Important}, {"link.pdf", Important}}},
+    };
+    for (bool fuse : {false, true})
+        for (const auto& row : rows) {
+            QTemporaryDir disk;
+            const std::optional<test::TFaultyMount> medium =
+                fuse ? std::make_optional<test::TFaultyMount>(std::vector<std::string>{}) : std::nullopt;
+            const std::string folder = fuse ? medium->Path() : disk.path().toStdString();
+            ASSERT_FALSE(folder.empty()) << medium->Error();
+            const TPath path = [&folder](const char* name) { return folder + "/" + name; };
+            const std::string what = std::string(fuse ? "FUSE: " : "") + row.cause(path);
+            row.before(path);
+            try {
+                TPdfFile file(QFile::decodeName(path(row.chosen).c_str()));
+                ASSERT_EQ(file.write(Later), Later.size()) << what;
+                row.meanwhile(path);
+                file.Commit();
+                ADD_FAILURE() << what << ": written";
+            } catch (const EPdfFileError& error) {
+                EXPECT_EQ(error.Message(), row.cause(path));
+                EXPECT_EQ(
+                    error.Advice(),
+                    "Every file was left as it was: print again to be asked about what is at that name now.")
+                    << what;
+                EXPECT_EQ(error.Left(), "") << what;
+            }
+            QStringList names;
+            for (const auto& [name, contents] : row.after) {
+                names << name;
+                EXPECT_EQ(Contents(path(name.toLocal8Bit().constData())), contents)
+                    << what << ": " << name.toStdString();
+            }
+            names.sort();
+            EXPECT_EQ(Entries(folder), names) << what;
+        }
+}
+
+// Installs a filter that has the system kill this process when it links or
+// renames a file: the moment a new file would be given its name.
+void KillWhenAFileIsNamed() {
+    std::vector<sock_filter> filter = {BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
+    const std::vector<unsigned int> calls = {
+        __NR_linkat, __NR_renameat, __NR_renameat2,
+#ifdef __NR_link
+        __NR_link,
+#endif
+#ifdef __NR_rename
+        __NR_rename,
+#endif
+    };
+    for (unsigned int call : calls) {
+        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, call, 0, 1));
+        filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS));
+    }
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        std::perror("seccomp");
+}
+
+} // namespace
+
+int RunPdfFileChild(const QStringList& arguments) {
+    TPdfFile file(arguments.value(0));
+    if (file.write(Later) != Later.size())
+        return 1;
+    if (arguments.value(1) == "kill")
+        KillWhenAFileIsNamed();
+    std::printf("written\n");
+    std::fflush(stdout);
+    file.Commit();
+    std::printf("committed\n");
+    return 0;
+}
+
+namespace {
+
+// A program killed at the moment the complete page would be given its name
+// (a child of the test, which the system kills as it links or renames) leaves
+// no file that holds the page, on a disk and in memory: the page had no name
+// yet. An earlier file of that name stays as it was. The same child not
+// killed (the control) puts the page in place.
+TEST(PdfFileTest, AProgramKilledBeforeThePageIsNamedLeavesNoFileHoldingIt) {
+    const test::TTmpfsMount memory;
+    ASSERT_FALSE(memory.Path().empty()) << memory.Error();
+    int made = 0;
+    for (bool inMemory : {false, true})
+        for (bool earlier : {false, true})
+            for (bool killed : {false, true}) {
+                QTemporaryDir disk;
+                const std::string folder =
+                    inMemory ? memory.Path() + "/" + std::to_string(++made) : disk.path().toStdString();
+                ASSERT_TRUE(!inMemory || mkdir(folder.c_str(), 0700) == 0) << folder;
+                const std::string target = folder + "/wallet.pdf";
+                const std::string what = folder + (earlier ? " with an earlier file" : "") +
+                                         (killed ? ", killed" : ", not killed");
+                if (earlier)
+                    WriteFile(target, Earlier);
+                test::TChildProcess child(
+                    {test::ThisProgram(), PdfFileChildArgument, target, killed ? "kill" : "live"});
+                const std::optional<test::TChildEnd> end = child.Wait(std::chrono::seconds(30));
+                ASSERT_TRUE(end.has_value()) << what;
+                const test::TChildEnd expected =
+                    killed ? test::TChildEnd{false, SIGSYS} : test::TChildEnd{true, 0};
+                EXPECT_EQ(end->ToString(), expected.ToString()) << what << "\n"
+                                                                << child.Output() << child.Errors();
+                EXPECT_EQ(child.Output(), killed ? "written\n" : "written\ncommitted\n") << what;
+                EXPECT_EQ(Entries(folder), earlier || !killed ? QStringList{"wallet.pdf"} : QStringList{})
+                    << what;
+                EXPECT_EQ(Contents(target), !killed   ? Later
+                                            : earlier ? Earlier
+                                                      : QByteArray("(none)"))
+                    << what;
+            }
 }
 
 } // namespace

@@ -10,17 +10,24 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <linux/fs.h>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <poll.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -111,17 +118,20 @@ class PrintToFileWindowTest : public testing::Test {
         return form;
     }
     // Clicks "Print paper wallet"; a question that opens is answered with
-    // answer, and its text kept in asked.
-    void Print(TMainForm& form, QMessageBox::StandardButton answer) {
+    // answer, after meanwhile has run while it is shown, and its text kept
+    // in asked.
+    void Print(
+        TMainForm& form, QMessageBox::StandardButton answer, const std::function<void()>& meanwhile = [] {}) {
         asked.clear();
         auto* poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, [this, poll, answer] {
+        QObject::connect(poll, &QTimer::timeout, [this, poll, answer, meanwhile] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (box == nullptr)
                 return;
             poll->stop();
             poll->deleteLater();
             asked = box->text();
+            meanwhile();
             QTest::mouseClick(box->button(answer), Qt::LeftButton);
         });
         poll->start(10);
@@ -138,17 +148,22 @@ class PrintToFileWindowTest : public testing::Test {
     QTemporaryDir folder;
 };
 
-// A dangling link and a FIFO at the chosen name are refused at once with the
-// cause and what to do, nothing is asked, the name is left as it was, and the
-// window goes on (the click returns: nothing waits on the FIFO). Before, both
-// were replaced by a regular file, the link without a question.
+// A dangling link, a FIFO, a link of another user and a link into /proc at
+// the chosen name are refused at once with the cause and what to do, nothing
+// is asked, the name is left as it was, and the window goes on (the click
+// returns: nothing waits on the FIFO).
 TEST_F(PrintToFileWindowTest, ADanglingLinkOrAFifoIsRefusedAndLeftAsItWas) {
     const QString dangling = folder.filePath("dangling.pdf");
     const QString fifo = folder.filePath("fifo.pdf");
+    const QString foreign = folder.filePath("foreign.pdf");
+    const QString proc = folder.filePath("proc.pdf");
     ASSERT_EQ(
         symlink(folder.filePath("gone.pdf").toLocal8Bit().constData(), dangling.toLocal8Bit().constData()),
         0);
     ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    ASSERT_EQ(symlink(fifo.toLocal8Bit().constData(), foreign.toLocal8Bit().constData()), 0);
+    ASSERT_EQ(lchown(foreign.toLocal8Bit().constData(), 65534, 65534), 0);
+    ASSERT_EQ(symlink("/proc/version", proc.toLocal8Bit().constData()), 0);
     const std::pair<QString, QString> rows[] = {
         {dangling,
          "Nothing was printed: \"" + dangling + "\" cannot take the page (the link \"" + dangling +
@@ -158,6 +173,15 @@ TEST_F(PrintToFileWindowTest, ADanglingLinkOrAFifoIsRefusedAndLeftAsItWas) {
          "Nothing was printed: \"" + fifo + "\" cannot take the page (\"" + fifo +
              "\" is a FIFO, not a file). Choose a file name in Printer setup, then print again; nothing was "
              "written there."},
+        {foreign,
+         "Nothing was printed: \"" + foreign + "\" cannot take the page (the link \"" + foreign +
+             "\" belongs to another user (user id 65534), who may point it anywhere). Choose the file "
+             "itself, or a name in a folder of your own, in Printer setup, then print again."},
+        {proc,
+         "Nothing was printed: \"" + proc +
+             "\" cannot take the page (\"/proc/version\" is on proc, a file system through which the kernel "
+             "shows itself: it holds no files of yours). Choose a file on a disk or a removable medium in "
+             "Printer setup, then print again."},
     };
     for (const auto& [file, message] : rows) {
         errors.clear();
@@ -168,12 +192,11 @@ TEST_F(PrintToFileWindowTest, ADanglingLinkOrAFifoIsRefusedAndLeftAsItWas) {
             << (errors.empty() ? "" : errors.front().toStdString());
         struct stat status {};
         ASSERT_EQ(lstat(file.toLocal8Bit().constData(), &status), 0) << file.toStdString();
-        EXPECT_TRUE(file == dangling ? S_ISLNK(status.st_mode) : S_ISFIFO(status.st_mode))
-            << file.toStdString();
+        EXPECT_TRUE(file == fifo ? S_ISFIFO(status.st_mode) : S_ISLNK(status.st_mode)) << file.toStdString();
     }
     EXPECT_EQ(
         QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System),
-        (QStringList{"dangling.pdf", "fifo.pdf"}));
+        (QStringList{"dangling.pdf", "fifo.pdf", "foreign.pdf", "proc.pdf"}));
 }
 
 // Printing to a link to an existing file asks about the file it points to,
@@ -209,6 +232,137 @@ TEST_F(PrintToFileWindowTest, TheQuestionNamesTheFileALinkPointsToAndThePageGoes
                                  .arg(QString::fromStdString(form->Wallet()->address)));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
               QStringList{"wallet.pdf"});
+}
+
+// What the question named is what the page replaces, or nothing is: when,
+// while the question is shown, the link at the name is pointed to another
+// file, the file asked about is swapped for a link to another, or replaced by
+// another file, Yes writes nothing, says why, and leaves every file as it
+// was.
+TEST_F(PrintToFileWindowTest, ThePageReplacesWhatTheQuestionNamedOrNothing) {
+    const QByteArray earlier = "%PDF-1.4\n% the file asked about\n%%EOF\n";
+    const QByteArray important = "%PDF-1.4\n% an important file\n%%EOF\n";
+    const QString file = folder.filePath("wallet.pdf");
+    const QString link = folder.filePath("link.pdf");
+    const QString other = folder.filePath("important.pdf");
+    const auto put = [](const QString& name, const QByteArray& contents) {
+        QFile written(name);
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly) && written.write(contents) == contents.size());
+    };
+    const auto pointTo = [](const QString& target, const QString& name) {
+        QFile::remove(name);
+        ASSERT_EQ(symlink(target.toLocal8Bit().constData(), name.toLocal8Bit().constData()), 0);
+    };
+    const QString changed =
+        " Every file was left as it was: print again to be asked about what is at that name now.";
+    const struct {
+        QString chosen;
+        std::function<void()> meanwhile;
+        QString cause;
+        QByteArray left; // what the name asked about holds afterwards
+    } rows[] = {
+        {link, [&] { pointTo(other, link); },
+         "\"" + link + "\" no longer leads to \"" + file +
+             "\": a link on the way was changed after the name was chosen",
+         earlier},
+        {file, [&] { pointTo(other, file); },
+         "\"" + file +
+             "\" leads elsewhere now: a link was put in place of the file or of a folder on its way "
+             "after the name was chosen",
+         important},
+        {file,
+         [&] {
+             put(folder.filePath("stranger.pdf"), "%PDF-1.4\n% a stranger's file\n%%EOF\n");
+             QFile::remove(file);
+             QFile::rename(folder.filePath("stranger.pdf"), file);
+         },
+         "the file \"" + file + "\" was replaced by another after it was chosen",
+         "%PDF-1.4\n% a stranger's file\n%%EOF\n"},
+    };
+    for (const auto& row : rows) {
+        errors.clear();
+        for (const QString& name : {file, link, other})
+            QFile::remove(name);
+        put(file, earlier);
+        put(other, important);
+        pointTo(file, link);
+        auto form = MakeForm(row.chosen);
+        Print(*form, QMessageBox::Yes, row.meanwhile);
+        EXPECT_TRUE(asked.contains("\"" + file + "\"")) << asked.toStdString();
+        const QString message = "The wallet was not written to \"" + file + "\" (" + row.cause +
+                                "), and no partial file was left." + changed;
+        EXPECT_EQ(errors, std::vector<QString>{message}) << row.cause.toStdString();
+        EXPECT_EQ(Status(*form), message);
+        EXPECT_EQ(Contents(file), row.left) << row.cause.toStdString();
+        EXPECT_EQ(Contents(other), important) << row.cause.toStdString();
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                  (QStringList{"important.pdf", "link.pdf", "wallet.pdf"}))
+            << row.cause.toStdString();
+    }
+}
+
+// A file made for the page that cannot be removed (in a folder that keeps
+// every name it is given, as one made append-only: the test's FUSE file
+// system refusing removals, and a memory file system with chattr +a) is
+// emptied of the page, named and said; where no file was there, the page
+// without a name is linked under the name, which such a folder allows.
+TEST(PrintToFileTest, AFileMadeForThePageThatCannotBeRemovedIsNamed) {
+    const test::TTmpfsMount memory;
+    ASSERT_FALSE(memory.Path().empty()) << memory.Error();
+    for (bool fuse : {true, false})
+        for (bool earlier : {true, false}) {
+            const std::optional<test::TFaultyMount> medium =
+                fuse ? std::make_optional<test::TFaultyMount>(std::vector<std::string>{"--refuse-removal"})
+                     : std::nullopt;
+            const std::string folder =
+                fuse ? medium->Path() : memory.Path() + (earlier ? "/earlier" : "/none");
+            ASSERT_FALSE(folder.empty()) << medium->Error();
+            const QString file = QString::fromStdString(folder) + "/wallet.pdf";
+            const std::string what = folder + (earlier ? " with an earlier file" : "");
+            if (!fuse) {
+                ASSERT_EQ(mkdir(folder.c_str(), 0700), 0) << what;
+            }
+            if (earlier) {
+                QFile written(file);
+                ASSERT_TRUE(written.open(QIODevice::WriteOnly) && written.write("%PDF-1.4\n%%EOF\n") > 0);
+            }
+            if (!fuse) {
+                const int opened = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                int flags = 0;
+                ASSERT_EQ(ioctl(opened, FS_IOC_GETFLAGS, &flags), 0) << what;
+                flags |= FS_APPEND_FL;
+                ASSERT_EQ(ioctl(opened, FS_IOC_SETFLAGS, &flags), 0) << what << ": " << std::strerror(errno);
+                close(opened);
+            }
+            QString message;
+            try {
+                PrintPage(file, "new page");
+            } catch (const Exception& error) {
+                message = QString::fromStdString(error.Message());
+            }
+            QStringList left = QDir(QString::fromStdString(folder))
+                                   .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
+            left.removeAll("wallet.pdf");
+            if (!fuse && !earlier) {
+                EXPECT_EQ(message, "") << what;
+                EXPECT_TRUE(left.isEmpty()) << what << ": " << left.join(' ').toStdString();
+                EXPECT_TRUE(Contents(file).startsWith("%PDF-") && Contents(file).size() > 1000) << what;
+                continue;
+            }
+            ASSERT_EQ(left.size(), 1) << what << ": " << left.join(' ').toStdString();
+            const QString hidden = QString::fromStdString(folder) + "/" + left.front();
+            EXPECT_TRUE(QRegularExpression("^\\.quillnest-[a-z0-9]{8}$").match(left.front()).hasMatch())
+                << what;
+            EXPECT_EQ(message,
+                      "The wallet was not written to \"" + file +
+                          "\" (Operation not permitted). The file \"" + hidden +
+                          "\", made for the page, could not be removed (Operation not permitted): it was "
+                          "emptied of the page; delete it. You may not write there: choose a folder of "
+                          "your own in Printer setup, then print again.")
+                << what;
+            EXPECT_EQ(Contents(hidden), "") << what;
+            EXPECT_EQ(Contents(file), earlier ? "%PDF-1.4\n%%EOF\n" : "(none)") << what;
+        }
 }
 
 // What the result warns of is said in a message as well as in the status

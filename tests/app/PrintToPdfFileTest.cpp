@@ -8,11 +8,13 @@
 
 #include <csignal>
 #include <string>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "app/PrintJob.h"
 #include "platform/Exceptions.h"
+#include "tests/support/fuse/Mounts.h"
 
 namespace qn {
 namespace {
@@ -136,16 +138,36 @@ TEST(PrintToPdfFileTest, AFullMediumLeavesNoPartialFileAndKeepsTheEarlierOne) {
     }
 }
 
-// A job that cannot start says why, and writes nothing.
+// A job that cannot start says why, and writes nothing; where the name is a
+// link, the message names the file it leads to, on the medium that failed,
+// not the link.
 TEST(PrintToPdfFileTest, AJobThatCannotStartSaysWhy) {
     QTemporaryDir folder;
+    QTemporaryDir links;
+    const test::TTmpfsMount readOnly;
+    ASSERT_FALSE(readOnly.Path().empty()) << readOnly.Error();
+    const QString onReadOnly = QString::fromStdString(readOnly.Path()) + "/wallet.pdf";
+    QFile earlier(onReadOnly);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly) && earlier.write("%PDF-1.4\n%%EOF\n") > 0);
+    earlier.close();
+    ASSERT_EQ(mount(nullptr, readOnly.Path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
     const QString missing = folder.filePath("missing/wallet.pdf");
+    const QString toMissing = links.filePath("to-missing.pdf");
+    const QString toReadOnly = links.filePath("to-read-only.pdf");
+    ASSERT_EQ(symlink(missing.toLocal8Bit().constData(), toMissing.toLocal8Bit().constData()), 0);
+    ASSERT_EQ(symlink(onReadOnly.toLocal8Bit().constData(), toReadOnly.toLocal8Bit().constData()), 0);
+    const std::string noFolder = "(No such file or directory). Its folder does not exist (was a medium "
+                                 "removed?): choose an existing folder in Printer setup, then print again.";
     const std::pair<QString, std::string> rows[] = {
         {"", "The print job could not be started: no printer is available. Choose \"Print to File (PDF)\" in "
              "Printer setup to write the wallet to a PDF file."},
         {missing, "The print job could not be started: the file \"" + missing.toStdString() +
-                      "\" cannot be written (No such file or directory). Its folder does not exist (was a "
-                      "medium removed?): choose an existing folder in Printer setup, then print again."},
+                      "\" cannot be written " + noFolder},
+        {toMissing, "The print job could not be started: the file \"" + missing.toStdString() +
+                        "\" cannot be written " + noFolder},
+        {toReadOnly, "The print job could not be started: the file \"" + onReadOnly.toStdString() +
+                         "\" cannot be written (Read-only file system). The medium is read-only: make it "
+                         "writable or choose a file on another medium in Printer setup, then print again."},
     };
     for (const auto& [file, message] : rows) {
         QPrinter chosen(QPrinter::HighResolution);
@@ -158,6 +180,9 @@ TEST(PrintToPdfFileTest, AJobThatCannotStartSaysWhy) {
         }
     }
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
+    EXPECT_EQ(QDir(QString::fromStdString(readOnly.Path()))
+                  .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+              QStringList{"wallet.pdf"});
 }
 
 } // namespace

@@ -190,7 +190,7 @@ QString PdfInfo(const QString& pdf) {
 QStringList CreatedDuring(const QString& trace, const QString& step) {
     // strace -y writes a folder descriptor's path in <>; a name relative to it is joined to that path.
     static const QRegularExpression creating(
-        R"re(^\d+ +(?:(?:open|openat|openat2)\((?:(?:\d+<([^>]*)>|[^"]*), )?"([^"]+)", [^)]*O_CREAT|)re"
+        R"re(^\d+ +(?:(?:open|openat|openat2)\((?:(?:\d+<([^>]*)>|[^"]*), )?"([^"]+)", [^)]*O_(?:CREAT|TMPFILE)|)re"
         R"re(creat\("([^"]+)"|mkdir(?:at)?\((?:(?:\d+<([^>]*)>|[^"]*), )?"([^"]+)"|)re"
         R"re((?:rename|renameat|renameat2|link|linkat|symlink|symlinkat)\()re"
         R"re(.*"[^"]*", (?:(?:\d+<([^>]*)>|[^"]*), )?"([^"]+)"))re");
@@ -443,7 +443,7 @@ TEST_F(PrintToPrinterTest, WithoutARuntimeFolderTheJobPrintsAndNothingReachesThe
     for (const QString& path : program)
         EXPECT_TRUE(path.contains(QRegularExpression("^/dev/shm/quillnest-print-\\w{6}(/|$)")))
             << path.toStdString();
-    EXPECT_FALSE(program.filter(QRegularExpression("/\\.quillnest-\\w{8}$")).isEmpty())
+    EXPECT_FALSE(program.filter(QRegularExpression("/wallet\\.pdf$")).isEmpty())
         << program.join('\n').toStdString();
 
     EXPECT_EQ(Reported(report, "error"), "(missing)") << report;

@@ -3,7 +3,7 @@
 // break.
 //
 //   faulty_file_system BACKING MOUNTPOINT [--fail-folder-sync] [--no-folder-sync] [--ignore-chmod]
-//                      [--refuse-chmod]
+//                      [--refuse-chmod] [--refuse-removal]
 //
 // --fail-folder-sync  a sync of a folder answers EIO (as a network or FUSE
 //                     file system that lost its server, or a failing medium)
@@ -14,6 +14,9 @@
 //                     medium mounted with umask 022 does
 // --refuse-chmod      as --ignore-chmod, but chmod answers EPERM, as such a
 //                     medium does for a mode it cannot hold
+// --refuse-removal    unlink, rmdir and rename answer EPERM, as in a folder
+//                     made append-only (chattr +a): names can be added, never
+//                     taken away
 //
 // It runs in the foreground, single-threaded, until it is unmounted.
 #define FUSE_USE_VERSION 31
@@ -37,6 +40,7 @@ bool FailFolderSync = false;
 bool NoFolderSync = false;
 bool IgnoreChmod = false;
 bool RefuseChmod = false;
+bool RefuseRemoval = false;
 
 // A path of the file system as a path relative to the backing folder.
 std::string Relative(const char* path) {
@@ -77,17 +81,25 @@ int MakeDir(const char* path, mode_t mode) {
 }
 
 int RemoveDir(const char* path) {
+    if (RefuseRemoval)
+        return -EPERM;
     return Result(unlinkat(Backing, Relative(path).c_str(), AT_REMOVEDIR));
 }
 
 int Unlink(const char* path) {
+    if (RefuseRemoval)
+        return -EPERM;
     return Result(unlinkat(Backing, Relative(path).c_str(), 0));
 }
 
 int Rename(const char* from, const char* to, unsigned int flags) {
-    if (flags != 0)
-        return -EINVAL;
-    return Result(renameat(Backing, Relative(from).c_str(), Backing, Relative(to).c_str()));
+    if (RefuseRemoval)
+        return -EPERM;
+    return Result(renameat2(Backing, Relative(from).c_str(), Backing, Relative(to).c_str(), flags));
+}
+
+int Link(const char* from, const char* to) {
+    return Result(linkat(Backing, Relative(from).c_str(), Backing, Relative(to).c_str(), 0));
 }
 
 int Symlink(const char* target, const char* path) {
@@ -183,6 +195,7 @@ int main(int argc, char** argv) {
         NoFolderSync |= std::strcmp(argv[i], "--no-folder-sync") == 0;
         IgnoreChmod |= std::strcmp(argv[i], "--ignore-chmod") == 0;
         RefuseChmod |= std::strcmp(argv[i], "--refuse-chmod") == 0;
+        RefuseRemoval |= std::strcmp(argv[i], "--refuse-removal") == 0;
     }
     fuse_operations operations{};
     operations.getattr = GetAttr;
@@ -192,6 +205,7 @@ int main(int argc, char** argv) {
     operations.unlink = Unlink;
     operations.rename = Rename;
     operations.symlink = Symlink;
+    operations.link = Link;
     operations.readlink = ReadLink;
     operations.chmod = Chmod;
     operations.chown = Chown;
