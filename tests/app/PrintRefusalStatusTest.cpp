@@ -22,7 +22,7 @@ class PrintRefusalStatusTest : public test::PrintingWindowTest {};
 
 // A file written, then something that cannot take the page put at its name:
 // the next print is refused, and the status bar no longer says the page was
-// written.
+// written: it is empty or says why this print was refused.
 TEST_F(PrintRefusalStatusTest, ARefusedPrintLeavesNoEarlierResult) {
     const struct {
         const char* what;
@@ -45,7 +45,10 @@ TEST_F(PrintRefusalStatusTest, ARefusedPrintLeavesNoEarlierResult) {
         ASSERT_TRUE(row.put(file.toStdString()));
         Print(*form);
         ASSERT_EQ(errors.size(), 1u) << "the print was not refused";
-        EXPECT_FALSE(StatusMessage(*form).contains("written")) << StatusMessage(*form).toStdString();
+        // Cleared, or saying why this print was refused; never the earlier result.
+        const QString status = StatusMessage(*form);
+        EXPECT_TRUE(status.isEmpty() || status == errors.front()) << status.toStdString();
+        EXPECT_FALSE(status.startsWith("The wallet page was written")) << status.toStdString();
     }
 }
 
