@@ -356,10 +356,11 @@ TEST_F(PrinterHandOverTest, CancellingOrClosingEndsTheJobAtEveryStepOfASlowServe
             if (closing) {
                 EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
             } else {
-                ASSERT_EQ(errors.size(), 1u) << Status().toStdString();
-                EXPECT_TRUE(errors[0].startsWith(NotPrinted("printing was cancelled")))
-                    << errors[0].toStdString();
-                EXPECT_EQ(Status(), errors[0]);
+                // Every row runs, whatever the last one did.
+                EXPECT_EQ(errors.size(), 1u) << Status().toStdString();
+                EXPECT_TRUE(Status().startsWith(NotPrinted("printing was cancelled")))
+                    << Status().toStdString();
+                EXPECT_TRUE(!errors.empty() && errors.back() == Status()) << "the message was not shown";
             }
             for (const QString& job : NewJobs(server, before))
                 EXPECT_EQ(server.JobAttributes(job.toInt())["job-state"], "canceled")
