@@ -60,10 +60,12 @@ void TPrintServer::Start() {
     // The server's data is the system's, with banner pages of its own: links
     // to each entry of the system's data folder but its banners.
     const QDir systemData(SystemDataDir);
-    for (const QString& entry : systemData.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
-        if (entry != "banners")
+    for (const QString& entry : systemData.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        if (entry != "banners") {
             ASSERT_TRUE(QFile::link(systemData.filePath(entry), FFolder.filePath("data/" + entry)))
                 << entry.toStdString();
+        }
+    }
     ASSERT_TRUE(QFile::copy(BannerPage, FFolder.filePath("data/banners/standard"))) << BannerPage;
     FSocket = FFolder.filePath("cups.sock");
     // Anyone on the private socket may do anything: only this test reaches it.
