@@ -41,9 +41,7 @@ using test::Control;
 using TFault = test::TBreakingProxy::TFault;
 
 constexpr const char* Queue = "QuillnestA4";
-// Past the requests before the page (a few hundred bytes each) and well
-// inside the page (over 30 KB): where a fault lands in the page.
-constexpr std::size_t InsideThePage = 6000;
+constexpr std::size_t InsideThePage = test::TBreakingProxy::InsideThePage;
 
 class PrinterHandOverTest : public testing::Test {
   protected:
@@ -265,9 +263,7 @@ TEST_F(PrinterHandOverTest, AServerThatIsGoneIsNamedAsTheCause) {
 TEST_F(PrinterHandOverTest, AJobMadeWithoutAnAnswerIsFoundAndCancelled) {
     if (IsSkipped())
         return;
-    // The look-up of the printer takes some 2.3 to 2.6 KB of the connection,
-    // the request that makes the job ends past 3.5 KB: the count lands in it.
-    proxy->Arm(TFault::HoldAnswer, 3000);
+    proxy->Arm(TFault::HoldAnswer, test::TBreakingProxy::InsideCreateJob);
     ASSERT_NO_FATAL_FAILURE(PrintAndWait());
     EXPECT_TRUE(proxy->Fired());
     ASSERT_EQ(errors.size(), 1u) << Status().toStdString();

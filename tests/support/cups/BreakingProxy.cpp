@@ -20,6 +20,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+constexpr std::size_t npos = std::string_view::npos;
 
 // How long a reset waits for the client to be caught in its write, and how
 // quiet a client must fall before a drop closes its connection.
@@ -51,6 +52,17 @@ int ConnectLocal(const std::string& path) {
     if (fd >= 0)
         close(fd);
     return -1;
+}
+
+// Where the value of the answer's job id (an IPP integer attribute "job-id"
+// of four bytes) begins, where the piece of the answer holds it whole; npos
+// where it holds none.
+std::size_t JobIdAt(const char* data, std::size_t size) {
+    static constexpr std::string_view JobId("\x21\x00\x06job-id\x00\x04", 11);
+    const std::size_t at = std::string_view(data, size).find(JobId);
+    if (at == std::string_view::npos || at + JobId.size() + 4 > size)
+        return std::string_view::npos;
+    return at + JobId.size();
 }
 
 } // namespace
@@ -108,6 +120,11 @@ void TBreakingProxy::Arm(TFault fault, std::size_t bytes) {
     FFault = fault;
     FBytes = bytes;
     FFired = false;
+}
+
+void TBreakingProxy::ArmJobId(std::int32_t id) {
+    const std::lock_guard lock(FLock);
+    FJobId = id;
 }
 
 std::string TBreakingProxy::Address() const {
@@ -179,6 +196,16 @@ void TBreakingProxy::Run() {
                 connection.mode = TMode::Stalled;
             } else if (fromServer != 0 && connection.mode == TMode::Passing) {
                 const ssize_t length = read(connection.server, buffer.data(), buffer.size());
+                const std::size_t jobId = length > 0 ? JobIdAt(buffer.data(), std::size_t(length)) : npos;
+                if (jobId != npos) {
+                    auto* value = reinterpret_cast<unsigned char*>(buffer.data() + jobId);
+                    FLastJobId = std::int32_t(std::uint32_t(value[0]) << 24 | std::uint32_t(value[1]) << 16 |
+                                              std::uint32_t(value[2]) << 8 | value[3]);
+                    const std::lock_guard lock(FLock);
+                    for (int i = 0; FJobId && i < 4; ++i)
+                        value[i] = (unsigned char)(std::uint32_t(*FJobId) >> (24 - 8 * i));
+                    FJobId.reset();
+                }
                 if (length <= 0 || !SendAll(connection.client, buffer.data(), std::size_t(length)))
                     connection.Close(false);
             }

@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -28,9 +30,23 @@ namespace qn::test {
 //          server's answer to the request in which they passed the count,
 //          keeping the connection open (a request the server carried out,
 //          whose answer never arrives).
+// Armed with a job id (ArmJobId), the proxy writes that id into the next
+// answer of the server that carries a job id, once: a server that makes a
+// job and answers with an id no server should give. LastJobId is the job id
+// (the first) of the last answer of the server that carried one, as the
+// server gave it.
 // The proxy runs on a thread of its own; the destructor closes everything.
 class TBreakingProxy {
   public:
+    // Where an armed fault lands in the program's hand-over of a wallet page
+    // (counts of the client's bytes on the connection). Inside the request
+    // that makes the job: the look-up of the printer takes some 2.3 to 2.6
+    // KB of the connection, the request that makes the job ends past 3.5 KB.
+    static constexpr std::size_t InsideCreateJob = 3000;
+    // Past the requests before the page (a few hundred bytes each) and well
+    // inside the page (over 30 KB).
+    static constexpr std::size_t InsideThePage = 6000;
+
     enum class TFault { None, Reset, Drop, Stall, HoldAnswer };
 
     explicit TBreakingProxy(std::string serverSocket);
@@ -39,6 +55,8 @@ class TBreakingProxy {
     TBreakingProxy& operator=(const TBreakingProxy&) = delete;
 
     void Arm(TFault fault, std::size_t bytes);
+    void ArmJobId(std::int32_t id);
+    std::int32_t LastJobId() const { return FLastJobId.load(); }
     // Whether the armed fault has happened.
     bool Fired() const { return FFired.load(); }
     // The proxy's address for libcups ("127.0.0.1:port").
@@ -57,6 +75,8 @@ class TBreakingProxy {
     TFault FFault = TFault::None;
     std::size_t FBytes = 0;
     std::atomic<bool> FFired{false};
+    std::optional<std::int32_t> FJobId; // to write into the next answer with a job id; guarded by FLock
+    std::atomic<std::int32_t> FLastJobId{0};
     std::thread FThread;
 };
 

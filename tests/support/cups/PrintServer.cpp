@@ -52,9 +52,10 @@ void TPrintServer::Start() {
         ASSERT_TRUE(QDir(FFolder.path()).mkpath(sub));
     FSocket = FFolder.filePath("cups.sock");
     // Anyone on the private socket may do anything: only this test reaches it.
-    WriteFile("cupsd.conf", "Listen " + FSocket +
-                                "\nLogLevel warn\nBrowsing No\nPreserveJobFiles Yes\n<Location />\nOrder "
-                                "allow,deny\nAllow all\n</Location>\n"
+    const QString history = FJobHistory ? "PreserveJobHistory Yes\nPreserveJobFiles Yes\n"
+                                        : "PreserveJobHistory No\nPreserveJobFiles No\n";
+    WriteFile("cupsd.conf", "Listen " + FSocket + "\nLogLevel warn\nBrowsing No\n" + history +
+                                "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
                                 "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n");
     // Every path the server writes, the printcap included (its default is
     // the machine's /run/cups/printcap), lies in the folder.

@@ -36,6 +36,10 @@ class TPrintServer {
     TPrintServer(const TPrintServer&) = delete;
     TPrintServer& operator=(const TPrintServer&) = delete;
 
+    // Before Start: the server forgets each job as soon as it has ended
+    // (PreserveJobHistory No), as some print servers are set up; by default
+    // it keeps every job and its documents.
+    void KeepNoJobHistory() { FJobHistory = false; }
     void Start();
     // Adds an enabled queue; options are further lpadmin arguments, such as
     // {"-o", "PageSize=Letter"} for the queue's default paper (A4 otherwise).
@@ -77,6 +81,7 @@ class TPrintServer {
     QString FSocket;
     mutable QString FLastErrors; // of the last tool, for Log
     bool FPointed = false;
+    bool FJobHistory = true;
 };
 
 } // namespace qn::test
