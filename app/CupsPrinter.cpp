@@ -3,6 +3,7 @@
 #include <cups/cups.h>
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,6 +58,10 @@ class TCupsOptions {
     void AddBeneath(const char* name, const char* value) {
         if (cupsGetOption(name, FCount, FOptions) == nullptr)
             FCount = cupsAddOption(name, value, FCount, &FOptions);
+    }
+    // Adds the option over one of that name.
+    void Set(const char* name, const std::string& value) {
+        FCount = cupsAddOption(name, value.c_str(), FCount, &FOptions);
     }
     int Count() const { return FCount; }
     cups_option_t* Options() const { return FOptions; }
@@ -295,6 +300,105 @@ struct TSent {
     std::string reason;
 };
 
+// A text of the print server, quoted for a message.
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+// A new identity for a job, unique among all jobs: a random (version 4)
+// UUID as a URN, the form of the job-uuid that CUPS keeps and lists.
+std::string NewJobIdentity() {
+    unsigned char bytes[16];
+    if (getrandom(bytes, sizeof(bytes), 0) != ssize_t(sizeof(bytes)))
+        throw Exception(std::string("no identity could be made for the print job: the operating system's "
+                                    "random source failed (") +
+                        std::strerror(errno) + ")");
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x40);
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3f) | 0x80);
+    static const char* const digits = "0123456789abcdef";
+    std::string identity = "urn:uuid:";
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            identity += '-';
+        identity += digits[bytes[i] >> 4];
+        identity += digits[bytes[i] & 0x0f];
+    }
+    return identity;
+}
+
+// The text attribute of a response, or empty without one.
+std::string TextOf(ipp_t* response, const char* name) {
+    ipp_attribute_t* attribute = ippFindAttribute(response, name, IPP_TAG_ZERO);
+    const char* text = attribute != nullptr ? ippGetString(attribute, 0, nullptr) : nullptr;
+    return text != nullptr ? text : std::string();
+}
+
+// A job as the print server knows it: its state, or that the server does
+// not know it, or no answer (with why).
+struct TJobStatus {
+    enum { Known, NotKnown, NoAnswer } answer = NoAnswer;
+    int state = 0; // ipp_jstate_t
+    int documents = 0;
+    std::string holdUntil;
+    std::string message; // job-state-message
+    std::string why;     // NoAnswer: the failure
+};
+
+// Asks the server about the job on the link (Get-Job-Attributes).
+TJobStatus AskJob(TServerLink& link, int job) {
+    TJobStatus status;
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr,
+                 ("ipp://localhost/jobs/" + std::to_string(job)).c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    static const char* const wanted[] = {"job-state", "number-of-documents", "job-hold-until",
+                                         "job-state-message"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, wanted);
+    link.Exchange();
+    ipp_t* response = cupsDoRequest(link.Http(), request, "/jobs/");
+    const ipp_status_t answer = cupsLastError();
+    if (response != nullptr && answer <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+        status.answer = TJobStatus::Known;
+        status.state = IntegerOf(response, "job-state");
+        status.documents = IntegerOf(response, "number-of-documents");
+        status.holdUntil = TextOf(response, "job-hold-until");
+        status.message = TextOf(response, "job-state-message");
+    } else if (answer == IPP_STATUS_ERROR_NOT_FOUND && !link.Stopped()) {
+        status.answer = TJobStatus::NotKnown;
+    } else {
+        status.why = link.Failure(LastCupsError());
+    }
+    ippDelete(response);
+    return status;
+}
+
+// A printer (queue) as the print server knows it.
+struct TPrinterStatus {
+    bool answered = false;
+    int state = 0;       // ipp_pstate_t
+    std::string message; // printer-state-message: why it is paused or refuses jobs
+};
+
+// Asks the server about the queue on the link (Get-Printer-Attributes).
+TPrinterStatus AskPrinter(TServerLink& link, const std::string& queue) {
+    TPrinterStatus status;
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 ("ipp://localhost/printers/" + queue).c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    static const char* const wanted[] = {"printer-state", "printer-state-message"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
+    link.Exchange();
+    ipp_t* response = cupsDoRequest(link.Http(), request, "/");
+    if (response != nullptr && cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+        status.answered = true;
+        status.state = IntegerOf(response, "printer-state");
+        status.message = TextOf(response, "printer-state-message");
+    }
+    ippDelete(response);
+    return status;
+}
+
 } // namespace
 
 void THandOverControl::Cancel() {
@@ -344,8 +448,11 @@ class THandOver {
     }
     // The same once the job is made: it is cancelled on the server first.
     void Check(int job) {
-        if (FLink.Stopped())
-            throw Exception(FLink.Failure({}) + Cancel(job));
+        if (!FLink.Stopped())
+            return;
+        // A job without its page cannot have printed: Cancel raises.
+        Cancel(job, FLink.Failure({}), false, 0);
+        throw Exception(FLink.Failure({}));
     }
 
     // Whether the server has the printer, asked of it alone: libcups' own
@@ -396,22 +503,29 @@ class THandOver {
         Check();
     }
 
+    // Gives the job this hand-over makes its identity, over any saved one.
+    void Identify(TCupsOptions& options) const { options.Set("job-uuid", FIdentity); }
+
     int CreateJob(const std::string& title, const TCupsOptions& options) {
         Check();
         FLink.Exchange();
         const int job =
             cupsCreateJob(FLink.Http(), FQueue.c_str(), title.c_str(), options.Count(), options.Options());
-        if (job != 0) {
+        if (job > 0) {
             Check(job);
             return job;
         }
+        if (!FLink.Stopped() && !FLink.Cancelled() && cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE)
+            throw Exception(NoJobId(job));
         const std::string unanswered = FLink.Failure({});
+        if (unanswered.empty() && cupsLastError() == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS)
+            throw Exception(QueueRefuses());
         if (unanswered.empty())
             throw Exception("the printer refused the job: " + LastCupsError());
         if (FLink.PasswordRefused() && !FLink.Stopped())
             throw Exception(unanswered); // refused before any job was made
         // The server may have made the job and lost only its answer.
-        throw Exception(unanswered + CancelUnconfirmed(title));
+        throw Exception(unanswered + CancelUnconfirmed());
     }
 
     // Sends the document and reads the server's answer to it; the buffer
@@ -474,31 +588,111 @@ class THandOver {
         }
     }
 
+    // What the server says of the job and its printer once it holds the
+    // job's page: asked on the hand-over's connection where that is sound
+    // (the server answered the page on it), else on a new one; within the
+    // hand-over's bounds and cancel. Says nothing more than that the job is
+    // on its way when the server does not answer. Raises qn::Exception when
+    // the server has ended the job unprinted meanwhile.
+    TJobNews News(int job, bool onTheHandOversLink) {
+        TJobNews news;
+        std::optional<TServerLink> own;
+        try {
+            if (!onTheHandOversLink)
+                own.emplace(FServer, FControl, true);
+        } catch (const Exception&) {
+            return news;
+        }
+        TServerLink& link = own ? *own : FLink;
+        const TJobStatus status = AskJob(link, job);
+        if (status.answer != TJobStatus::Known)
+            return news;
+        if (status.state == IPP_JSTATE_HELD) {
+            news.state = TJobNews::TState::Held;
+            news.holdUntil = status.holdUntil;
+        } else if (status.state == IPP_JSTATE_CANCELED || status.state == IPP_JSTATE_ABORTED) {
+            throw Exception("the print server took the page as job " + std::to_string(job) + ", then " +
+                            (status.state == IPP_JSTATE_CANCELED ? "it was cancelled there" : "aborted it") +
+                            (status.message.empty() ? std::string() : " (" + Quoted(status.message) + ")"));
+        } else if (status.state == IPP_JSTATE_PENDING || status.state == IPP_JSTATE_STOPPED) {
+            const TPrinterStatus printer = AskPrinter(link, FQueue);
+            if (printer.answered && printer.state == IPP_PSTATE_STOPPED) {
+                news.state = TJobNews::TState::BehindPausedPrinter;
+                news.printerReason = printer.message;
+            }
+        }
+        return news;
+    }
+
     // Cancels the job, on a connection of its own (the job's may be broken or
-    // stalled); says what became of it, to follow the reason it failed.
-    std::string Cancel(int job) {
+    // stalled), after the hand-over failed for reason; pageMayBeThere when
+    // the server may hold the whole page (no answer came to it). Raises
+    // qn::Exception with the reason and what became of the job, where the
+    // job is cancelled or cannot print. Where the server refuses the cancel
+    // or does not know the job, it is asked what became of it: a job it
+    // printed is returned (PrintedBeforeCancel), and one that may still print
+    // or may have printed raises EPrintUncertain.
+    TPrintedJob Cancel(int job, const std::string& reason, bool pageMayBeThere, long long sent) {
+        const std::string number = std::to_string(job);
+        bool cancelled = false;
         std::string why;
+        TJobStatus status;
         try {
             TServerLink cancelling(FServer, FControl, false);
             cancelling.Exchange();
-            const ipp_status_t status = cupsCancelJob2(cancelling.Http(), FQueue.c_str(), job, 0);
-            // Not possible: the server had ended the job itself.
-            if (status <= IPP_STATUS_OK_EVENTS_COMPLETE || status == IPP_STATUS_ERROR_NOT_POSSIBLE)
-                return ", and job " + std::to_string(job) + " was cancelled on the print server";
-            why = cancelling.Failure(LastCupsError());
+            cancelled =
+                cupsCancelJob2(cancelling.Http(), FQueue.c_str(), job, 0) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+            if (!cancelled) {
+                why = cancelling.Failure(LastCupsError());
+                // Refused ("not possible": the job has ended), not known, or
+                // unanswered: the server is asked what became of the job.
+                status = AskJob(cancelling, job);
+            }
         } catch (const Exception& error) {
             why = error.Message();
         }
-        return "; job " + std::to_string(job) + " could not be cancelled on the print server (" + why +
-               "): cancel it there";
+        if (cancelled)
+            throw Exception(reason + ", and job " + number + " was cancelled on the print server");
+        if (status.answer == TJobStatus::Known && status.state == IPP_JSTATE_COMPLETED) {
+            TPrintedJob printed{job, sent, {}};
+            printed.news.state = TJobNews::TState::PrintedBeforeCancel;
+            if (!FControl.Cancelled())
+                printed.news.cancelReason = reason;
+            return printed;
+        }
+        if (status.answer == TJobStatus::Known && status.state == IPP_JSTATE_CANCELED)
+            throw Exception(reason + ", and job " + number + " was cancelled on the print server");
+        if (status.answer == TJobStatus::Known && status.state == IPP_JSTATE_ABORTED)
+            throw Exception(reason + ", and the print server aborted job " + number);
+        if (status.answer == TJobStatus::Known && status.documents != 0)
+            throw EPrintUncertain(reason + "; job " + number + " could not be cancelled (" + why +
+                                      ") and is still on the print server: cancel it there, or take the page "
+                                      "from the printer",
+                                  true);
+        if (status.answer == TJobStatus::NotKnown && pageMayBeThere)
+            throw EPrintUncertain(reason + ", but the print server no longer knows job " + number +
+                                      ": it may have been printed; look at the printer before printing again",
+                                  false);
+        if (status.answer == TJobStatus::NotKnown)
+            throw Exception(reason + ", and the print server no longer knows job " + number);
+        if (status.answer == TJobStatus::NoAnswer && pageMayBeThere)
+            throw EPrintUncertain(reason + "; job " + number +
+                                      " could not be cancelled on the print server (" + why +
+                                      "), and the server did not say what became of it: it may have been "
+                                      "printed; look at the printer, and cancel the job on the print server "
+                                      "if it is still there",
+                                  false);
+        // A job without its page, which cannot print.
+        throw Exception(reason + "; job " + number + " could not be cancelled on the print server (" + why +
+                        "): cancel it there");
     }
 
   private:
-    // Cancels this user's jobs on the queue that carry the title and have no
-    // document: the one made by a Create-Job whose answer was lost. (One that
-    // another window makes at this very moment would then fail; none prints
-    // unconfirmed.) Says what became of them, to follow the reason.
-    std::string CancelUnconfirmed(const std::string& title) {
+    // Cancels the job that this hand-over's Create-Job made, whose answer
+    // was lost: the job of this queue that carries the hand-over's identity
+    // and belongs to this user, and no other (an lp job in flight, another
+    // window's job). Says what became of it, to follow the reason.
+    std::string CancelUnconfirmed() {
         std::vector<int> cancelled;
         try {
             TServerLink asking(FServer, FControl, false);
@@ -509,7 +703,7 @@ class THandOver {
                          cupsUser());
             ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
             ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
-            static const char* const wanted[] = {"job-id", "job-name", "number-of-documents"};
+            static const char* const wanted[] = {"job-id", "job-uuid", "job-originating-user-name"};
             ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr,
                           wanted);
             asking.Exchange();
@@ -517,26 +711,29 @@ class THandOver {
             if (response == nullptr)
                 return "; a job the print server may have made could not be looked for: cancel it there if "
                        "it waits";
+            const std::string user = cupsUser();
             int id = 0;
-            std::string name;
-            int documents = 0;
+            std::string identity;
+            std::string owner;
             auto endOfJob = [&] {
-                if (id != 0 && name == title && documents == 0)
+                if (id > 0 && identity == FIdentity && owner == user)
                     cancelled.push_back(id);
-                id = documents = 0;
-                name.clear();
+                id = 0;
+                identity.clear();
+                owner.clear();
             };
             for (ipp_attribute_t* a = ippFirstAttribute(response); a != nullptr;
                  a = ippNextAttribute(response)) {
                 const char* attribute = ippGetName(a);
+                const char* text = ippGetString(a, 0, nullptr);
                 if (attribute == nullptr || ippGetGroupTag(a) != IPP_TAG_JOB)
                     endOfJob();
                 else if (std::strcmp(attribute, "job-id") == 0)
                     id = ippGetInteger(a, 0);
-                else if (std::strcmp(attribute, "job-name") == 0 && ippGetString(a, 0, nullptr) != nullptr)
-                    name = ippGetString(a, 0, nullptr);
-                else if (std::strcmp(attribute, "number-of-documents") == 0)
-                    documents = ippGetInteger(a, 0);
+                else if (std::strcmp(attribute, "job-uuid") == 0 && text != nullptr)
+                    identity = text;
+                else if (std::strcmp(attribute, "job-originating-user-name") == 0 && text != nullptr)
+                    owner = text;
             }
             endOfJob();
             ippDelete(response);
@@ -553,6 +750,26 @@ class THandOver {
             said += ", and job " + std::to_string(job) +
                     ", made without an answer, was cancelled on the print server";
         return said;
+    }
+
+    // The server answered the request that makes the job with a job id no
+    // server gives (none, 0 or negative) and a success: its fault, not the
+    // printer's refusal. The job it may have made is cancelled.
+    std::string NoJobId(int job) {
+        return "the print server " + Where(FServer) + " answered with job id " + std::to_string(job) +
+               ", which no print server gives (a fault of the print server)" + CancelUnconfirmed() +
+               ". Tell whoever looks after the print server, or choose another printer in Printer setup";
+    }
+
+    // The queue refuses jobs: why, as the server says, and what to do.
+    std::string QueueRefuses() {
+        const TPrinterStatus printer = AskPrinter(FLink, FQueue);
+        const std::string why = printer.answered && !printer.message.empty()
+                                    ? Quoted(printer.message)
+                                    : std::string("the print server gives no reason");
+        return "its queue on the print server does not accept jobs (" + why +
+               "). Print again once the queue accepts jobs again (cupsaccept " + FQueue +
+               ", by whoever looks after the print server), or choose another printer in Printer setup";
     }
 
     // Raises why the last exchange went unanswered: the person's cancel, the
@@ -615,6 +832,7 @@ class THandOver {
     const std::string& FInstance;
     THandOverControl& FControl;
     TServerLink FLink;
+    const std::string FIdentity = NewJobIdentity();
 };
 
 } // namespace
@@ -622,10 +840,10 @@ class THandOver {
 namespace {
 
 // PrintPdf's work, on a thread of its own.
-std::pair<int, long long> HandOver(const TServer& server, const std::string& name, const std::string& queue,
-                                   const std::string& instance, const std::string& title, int fd,
-                                   const std::vector<TJobOption>& options, THandOverControl& control,
-                                   Clock::time_point start) {
+TPrintedJob HandOver(const TServer& server, const std::string& name, const std::string& queue,
+                     const std::string& instance, const std::string& title, int fd,
+                     const std::vector<TJobOption>& options, THandOverControl& control,
+                     Clock::time_point start) {
     bool passwordAsked = false;
     SetUpThread(server, passwordAsked);
     std::optional<THandOver> handOver;
@@ -637,27 +855,29 @@ std::pair<int, long long> HandOver(const TServer& server, const std::string& nam
     handOver->LookUpPrinter();
     TCupsOptions jobOptions(options);
     handOver->AddSavedOptions(jobOptions);
+    handOver->Identify(jobOptions);
     const int job = handOver->CreateJob(title, jobOptions);
     long long sent = 0;
     const TSent result = handOver->SendDocument(job, title, fd, sent);
     if (result.outcome == TSent::Confirmed ||
         (result.outcome == TSent::Unknown && !control.Cancelled() && handOver->ServerHolds(job, sent))) {
+        const TPrintedJob printed{job, sent, handOver->News(job, result.outcome == TSent::Confirmed)};
+        // The person's cancel, looked at after the last step too (the server
+        // was asked about the job meanwhile), cancels a job that the server
+        // confirmed as well.
         if (!control.Cancelled())
-            return {job, sent};
-        // The person's cancel, looked at after the last step too, cancels a
-        // job that the server confirmed as well.
-        throw Exception("printing was cancelled" + handOver->Cancel(job));
+            return printed;
+        return handOver->Cancel(job, "printing was cancelled", true, sent);
     }
-    throw Exception(result.reason + handOver->Cancel(job));
+    return handOver->Cancel(job, result.reason, result.outcome == TSent::Unknown, sent);
 }
 
 } // namespace
 
-std::pair<int, long long> TCupsPrinter::PrintPdf(const std::string& title, int fd,
-                                                 const std::vector<TJobOption>& options,
-                                                 THandOverControl& control) const {
+TPrintedJob TCupsPrinter::PrintPdf(const std::string& title, int fd, const std::vector<TJobOption>& options,
+                                   THandOverControl& control) const {
     const Clock::time_point start = Clock::now();
-    std::pair<int, long long> result;
+    std::optional<TPrintedJob> result;
     std::exception_ptr failure;
     std::thread([&] {
         try {
@@ -668,7 +888,7 @@ std::pair<int, long long> TCupsPrinter::PrintPdf(const std::string& title, int f
     }).join();
     if (failure)
         std::rethrow_exception(failure);
-    return result;
+    return *result;
 }
 
 } // namespace qn

@@ -58,6 +58,45 @@ class EPrinterGone : public Exception {
     using Exception::Exception;
 };
 
+// A job that was to be cancelled (the person's cancel, or a hand-over that
+// failed) could not be, and the print server does not say that it ended
+// unprinted: it may still print (the server holds it yet), or may have
+// printed (the server no longer knows it, or did not say). The message says
+// which, and what to do; it never says that the page was not printed.
+class EPrintUncertain : public Exception {
+  public:
+    EPrintUncertain(std::string message, bool mayStillPrint)
+        : Exception(std::move(message)), FMayStillPrint(mayStillPrint) {}
+    bool MayStillPrint() const { return FMayStillPrint; }
+
+  private:
+    bool FMayStillPrint;
+};
+
+// What the print server said of a job once it held the job's whole page,
+// where that is more than that the job is on its way to the printer.
+struct TJobNews {
+    enum class TState {
+        OnItsWay,            // pending, printing or printed, as a job goes
+        Held,                // held on the server until released (or until its hold time)
+        BehindPausedPrinter, // waits for a printer that is paused (stopped)
+        PrintedBeforeCancel, // printed already when a cancel reached the server
+    };
+    TState state = TState::OnItsWay;
+    std::string holdUntil;     // Held: the job's job-hold-until, as the server has it ("indefinite")
+    std::string printerReason; // BehindPausedPrinter: the printer's state message; may be empty
+    // PrintedBeforeCancel: why the job was to be cancelled; empty for the
+    // person's cancel.
+    std::string cancelReason;
+};
+
+// A job the print server holds the whole page of.
+struct TPrintedJob {
+    int id = 0;
+    long long bytes = 0; // the page's size
+    TJobNews news;
+};
+
 // A destination of the print server (CUPS) that the program hands its jobs to
 // directly, through libcups: a queue, or an instance of one ("queue/instance",
 // which the person made with lpoptions). The server is the one this thread's
@@ -81,8 +120,15 @@ class TCupsPrinter {
     // end) to the destination as one job titled title, with options; returns
     // the print system's job id and the document's size in bytes, once the
     // server has said it holds the whole document (where the connection broke
-    // before it said so, the server is asked again about the job). Blocks the
-    // calling thread, within control's bounds; any thread may call it.
+    // before it said so, the server is asked again about the job), with what
+    // the server then says of the job and its printer (held, or waiting for
+    // a paused printer). Blocks the calling thread, within control's bounds;
+    // any thread may call it.
+    //
+    // Each job carries an identity of its own (a job-uuid made here, which
+    // CUPS keeps and lists): the clean-up after a lost answer to the request
+    // that makes the job cancels that job only, never another of the same
+    // user and title.
     //
     // Raises EPrinterGone when the server has no such destination, and
     // qn::Exception with the cause otherwise (the server cannot be reached,
@@ -90,10 +136,12 @@ class TCupsPrinter {
     // password, the connection broke, the person cancelled). A job begun and
     // not confirmed whole, or cancelled by the person, is cancelled on the
     // server, so that no truncated page prints and no job waits there for a
-    // page that never comes; where even that fails, the message says so.
-    std::pair<int, long long> PrintPdf(const std::string& title, int fd,
-                                       const std::vector<TJobOption>& options,
-                                       THandOverControl& control) const;
+    // page that never comes. Where the server refuses that cancel or no
+    // longer knows the job, it is asked what became of the job: a job it
+    // printed is returned as printed (TJobNews::PrintedBeforeCancel), and one
+    // that may still print or may have printed raises EPrintUncertain.
+    TPrintedJob PrintPdf(const std::string& title, int fd, const std::vector<TJobOption>& options,
+                         THandOverControl& control) const;
 
     // Where the print server is, as libcups was set to reach it.
     struct TServer {

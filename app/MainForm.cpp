@@ -639,26 +639,66 @@ void TMainForm::CancelPrintBtnClick() {
 
 // Says in the status bar where the page of the wallet with this address went,
 // the place first (a long address may run past the bar's end); it stays until
-// the wallet is replaced or the next print starts.
+// the wallet is replaced or the next print starts. For a printer it says what
+// the print server said of the job: held until someone releases it, waiting
+// behind a paused printer and why, or printed although it was to be cancelled.
 // What the person must know besides (keys readable by others, a file not yet
-// safe on its medium) is also shown in a message, too long and too important
-// for the status bar alone.
+// safe on its medium, a page that waits at a paused printer or was printed
+// after all) is also shown in a message, too long and too important for the
+// status bar alone. The server's texts are joined as they are, never read as
+// markup or as place markers.
 void TMainForm::ShowPrintResult(const TPrintResult& result, const QString& address) {
+    using TState = TJobNews::TState;
     QString where;
-    if (result.toFile)
-        where =
-            QString("The wallet page was written to %1 (%2 bytes)").arg(result.destination).arg(result.bytes);
-    else if (result.jobId > 0)
-        where = QString("The wallet page was sent to the printer %1 as job %2")
-                    .arg(result.destination)
-                    .arg(result.jobId);
-    else
-        where = QString("The wallet page was sent to the printer %1").arg(result.destination);
+    QString message;
+    if (result.toFile) {
+        where = QString("The wallet page was written to %1 (%2 bytes)")
+                    .arg(result.destination, QString::number(result.bytes));
+        if (!result.warning.isEmpty())
+            message =
+                QString("The wallet page was written to %1. %2").arg(result.destination, result.warning);
+    } else {
+        const QString job = QString::number(result.jobId);
+        const QString sent =
+            result.jobId > 0
+                ? QString("The wallet page was sent to the printer %1 as job %2").arg(result.destination, job)
+                : QString("The wallet page was sent to the printer %1").arg(result.destination);
+        const TJobNews& news = result.news;
+        const QString reason = QString::fromStdString(news.printerReason);
+        const QString paused = reason.isEmpty() ? QString("the printer is paused")
+                                                : "the printer is paused (\"" + reason + "\")";
+        const QString printed =
+            QString("The wallet page was printed on the printer %1 as job %2").arg(result.destination, job) +
+            (news.cancelReason.empty()
+                 ? QString(": the print server had printed it before your cancel reached it")
+                 : ", although " + QString::fromStdString(news.cancelReason) +
+                       ": the print server had printed it before it could be cancelled");
+        switch (news.state) {
+        case TState::OnItsWay:
+            where = sent;
+            break;
+        case TState::Held:
+            where = sent + " and is held on the print server until someone releases it";
+            if (!news.holdUntil.empty() && news.holdUntil != "indefinite")
+                where += " or its hold time (" + QString::fromStdString(news.holdUntil) + ") comes";
+            break;
+        case TState::BehindPausedPrinter:
+            where = sent + " and waits on the print server: " + paused;
+            message =
+                sent + ", but " + paused +
+                ": the page waits on the print server and prints once the printer is resumed. Cancel the "
+                "job there if the page must not print while no one is at the printer.";
+            break;
+        case TState::PrintedBeforeCancel:
+            where = printed;
+            message = printed + ". Take the page from the printer.";
+            break;
+        }
+    }
     statusBar()->showMessage(where + "; its address is " + address + "." +
                              (result.warning.isEmpty() ? QString() : " " + result.warning));
-    if (!result.warning.isEmpty())
-        FReportError(
-            QString("The wallet page was written to %1. %2").arg(result.destination, result.warning));
+    if (!message.isEmpty())
+        FReportError(message);
 }
 
 void TMainForm::DrawWallet(TCanvas& canvas, double zoom, double zoom2, int w, int h) {

@@ -180,9 +180,10 @@ TPrintResult TPrintJob::HandToPrinter(THandOverControl& control) {
         if (fd < 0)
             throw Exception(std::string("the page could not be read back from the print folder: ") +
                             std::strerror(openError));
-        const auto [jobId, sent] = FPrinter->PrintPdf(FJobTitle, fd, FOptions, control);
-        result.jobId = jobId;
-        result.bytes = sent;
+        const TPrintedJob printed = FPrinter->PrintPdf(FJobTitle, fd, FOptions, control);
+        result.jobId = printed.id;
+        result.bytes = printed.bytes;
+        result.news = printed.news;
     } catch (const EPrinterGone&) {
         if (fd >= 0)
             close(fd);
@@ -193,6 +194,13 @@ TPrintResult TPrintJob::HandToPrinter(THandOverControl& control) {
         std::string reason = error.Message();
         if (reason.empty() || reason.back() != '.')
             reason += '.';
+        const auto* uncertain = dynamic_cast<const EPrintUncertain*>(&error);
+        if (uncertain != nullptr && uncertain->MayStillPrint())
+            throw Exception("The wallet may still print on the printer \"" + FPrinter->Name() +
+                            "\": " + reason);
+        if (uncertain != nullptr)
+            throw Exception("Whether the wallet was printed on the printer \"" + FPrinter->Name() +
+                            "\" is not known: " + reason);
         throw Exception("The wallet was not printed on the printer \"" + FPrinter->Name() + "\": " + reason);
     }
     close(fd); // the job is the print system's now: the program's copy goes

@@ -22,6 +22,9 @@ struct TPrintResult {
     qint64 bytes = 0;    // the size of the file, or of the page handed to the printer
     int jobId = 0;       // the print system's job id; 0 for a file
     QString warning;     // what the person must know besides, such as a file readable by others; often empty
+    // For a printer: what the print server said of the job once it had the
+    // page (held, waiting for a paused printer, printed before a cancel).
+    TJobNews news;
 };
 
 // One print job with the settings chosen in Printer setup: the printer or PDF
@@ -83,7 +86,8 @@ class TPrintJob {
     // Finish's second step for a printer, on any one thread once ConfirmPage
     // has succeeded: hands the page to the print system within control's
     // bounds, then deletes the job's folder. Raises qn::Exception naming the
-    // cause, or EPrinterGone.
+    // cause, or EPrinterGone; the message says the wallet was not printed
+    // only where the print server leaves no doubt of it.
     TPrintResult HandToPrinter(THandOverControl& control);
 
   private:

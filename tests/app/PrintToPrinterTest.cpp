@@ -375,14 +375,17 @@ TEST_F(PrintToPrinterTest, AJobToAPrinterThatWentAwayIsRefused) {
     EXPECT_TRUE(AllJobs().isEmpty()) << AllJobs().join(' ').toStdString();
 }
 
-// A queue that accepts no jobs refuses this one: the print system's reason is
-// reported, and the job's copy of the page is deleted.
+// A queue that accepts no jobs refuses this one: the queue's reason is
+// reported with what to do, and the job's copy of the page is deleted.
 TEST_F(PrintToPrinterTest, AJobThePrintSystemRefusesIsReportedWithItsReason) {
     ASSERT_EQ(server.Run("cupsreject", {"-r", "closed for the test", A4Queue}), 0) << server.Log();
     const std::string report = RunChild({"job", A4Queue, "A4", "portrait", "1"});
-    EXPECT_EQ(Reported(report, "error"),
-              "The wallet was not printed on the printer \"QuillnestA4\": the printer "
-              "refused the job: Destination \"QuillnestA4\" is not accepting jobs.")
+    EXPECT_EQ(
+        Reported(report, "error"),
+        "The wallet was not printed on the printer \"QuillnestA4\": its queue on the print server does "
+        "not accept jobs (\"closed for the test\"). Print again once the queue accepts jobs again "
+        "(cupsaccept QuillnestA4, by whoever looks after the print server), or choose another printer in "
+        "Printer setup.")
         << report;
     EXPECT_EQ(Reported(report, "job"), "(missing)") << report;
     EXPECT_TRUE(QDir(runtime).isEmpty()) << report;

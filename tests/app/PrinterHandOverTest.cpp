@@ -50,9 +50,7 @@ using test::Control;
 using TFault = test::TBreakingProxy::TFault;
 
 constexpr const char* Queue = "QuillnestA4";
-// Past the requests before the page (a few hundred bytes each) and well
-// inside the page (over 30 KB): where a fault lands in the page.
-constexpr std::size_t InsideThePage = 6000;
+constexpr std::size_t InsideThePage = test::TBreakingProxy::InsideThePage;
 
 class PrinterHandOverTest : public testing::Test {
   protected:

@@ -72,10 +72,12 @@ class PrintingWindowTest : public testing::Test {
         return file;
     }
     // Prints, and waits until a page sent to a printer is handed over (the
-    // print button comes back).
-    static void Print(TMainForm& form) {
+    // print button comes back); onItsWay acts while the page is on its way.
+    static void Print(TMainForm& form, const std::function<void()>& onItsWay = {}) {
         auto* print = Control<QPushButton>(form, "PrintBtn");
         QTest::mouseClick(print, Qt::LeftButton);
+        if (onItsWay)
+            onItsWay();
         EXPECT_TRUE(QTest::qWaitFor([print] { return print->isEnabled(); }, 60000));
     }
     static void PrinterSetup(TMainForm& form) {

@@ -86,11 +86,12 @@ class SavedPrinterOptionsTest : public testing::Test {
                                {"PRINTER", std::nullopt}},
                               std::chrono::seconds(120));
     }
-    // The job id in the window's "sent" status; 0 when there is none.
+    // The job id in the window's "sent" status (which may go on to say that
+    // the job is held); 0 when there is none.
     static int SentJob(const std::string& report, const QString& printer) {
         const QRegularExpressionMatch sent =
             QRegularExpression(" was sent to the printer " + QRegularExpression::escape(printer) +
-                               " as job (\\d+);")
+                               " as job (\\d+)[ ;]")
                 .match(Reported(report, "status"));
         return sent.hasMatch() ? sent.captured(1).toInt() : 0;
     }

@@ -24,6 +24,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+constexpr std::size_t npos = std::string_view::npos;
 
 // How long a reset waits for the client to be caught in its write, and how
 // quiet a client must fall before a drop closes its connection.
@@ -61,6 +62,17 @@ int ConnectLocal(const std::string& path) {
     if (fd >= 0)
         close(fd);
     return -1;
+}
+
+// Where the value of the answer's job id (an IPP integer attribute "job-id"
+// of four bytes) begins, where the piece of the answer holds it whole; npos
+// where it holds none.
+std::size_t JobIdAt(const char* data, std::size_t size) {
+    static constexpr std::string_view JobId("\x21\x00\x06job-id\x00\x04", 11);
+    const std::size_t at = std::string_view(data, size).find(JobId);
+    if (at == std::string_view::npos || at + JobId.size() + 4 > size)
+        return std::string_view::npos;
+    return at + JobId.size();
 }
 
 } // namespace
@@ -224,6 +236,11 @@ std::vector<int> TBreakingProxy::Operations() const {
     return FOperations;
 }
 
+void TBreakingProxy::ArmJobId(std::int32_t id) {
+    const std::lock_guard lock(FLock);
+    FJobId = id;
+}
+
 std::string TBreakingProxy::Address() const {
     return "127.0.0.1:" + std::to_string(FPort);
 }
@@ -337,6 +354,17 @@ void TBreakingProxy::Run() {
                 if (length <= 0) {
                     connection.serverEnded = true;
                 } else {
+                    const std::size_t jobId = JobIdAt(buffer.data(), std::size_t(length));
+                    if (jobId != npos) {
+                        auto* value = reinterpret_cast<unsigned char*>(buffer.data() + jobId);
+                        FLastJobId =
+                            std::int32_t(std::uint32_t(value[0]) << 24 | std::uint32_t(value[1]) << 16 |
+                                         std::uint32_t(value[2]) << 8 | value[3]);
+                        const std::lock_guard lock(FLock);
+                        for (int i = 0; FJobId && i < 4; ++i)
+                            value[i] = (unsigned char)(std::uint32_t(*FJobId) >> (24 - 8 * i));
+                        FJobId.reset();
+                    }
                     connection.answered = true;
                     connection.toClient.push_back(
                         {Clock::now() + late, std::string(buffer.data(), std::size_t(length))});

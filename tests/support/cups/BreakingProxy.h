@@ -3,7 +3,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,9 +46,23 @@ namespace qn::test {
 //   TrickleRequest  takes the client's bytes from that request on a
 //          kilobyte at a time, every 25 ms (a page of 30 KB takes most of a
 //          second to write); the server's answers pass.
+// Armed with a job id (ArmJobId), the proxy writes that id into the next
+// answer of the server that carries a job id, once: a server that makes a
+// job and answers with an id no server should give. LastJobId is the job id
+// (the first) of the last answer of the server that carried one, as the
+// server gave it.
 // The proxy runs on a thread of its own; the destructor closes everything.
 class TBreakingProxy {
   public:
+    // Where an armed fault lands in the program's hand-over of a wallet page
+    // (counts of the client's bytes on the connection). Inside the request
+    // that makes the job: the look-up of the printer takes some 2.3 to 2.6
+    // KB of the connection, the request that makes the job ends past 3.5 KB.
+    static constexpr std::size_t InsideCreateJob = 3000;
+    // Past the requests before the page (a few hundred bytes each) and well
+    // inside the page (over 30 KB).
+    static constexpr std::size_t InsideThePage = 6000;
+
     enum class TFault { None, Reset, Drop, Stall, HoldAnswer, TrickleAnswer, TrickleRequest };
 
     explicit TBreakingProxy(std::string serverSocket);
@@ -60,6 +76,8 @@ class TBreakingProxy {
     void ArmAt(TFault fault, int operation, int nth = 1);
     // How late every answer reaches the client from now on (0: at once).
     void SetLate(std::chrono::milliseconds late);
+    void ArmJobId(std::int32_t id);
+    std::int32_t LastJobId() const { return FLastJobId.load(); }
     // Whether the armed fault has happened.
     bool Fired() const { return FFired.load(); }
     // The IPP operations of the requests that passed, in order.
@@ -86,6 +104,8 @@ class TBreakingProxy {
     std::chrono::milliseconds FLate{0};
     std::vector<int> FOperations;
     std::atomic<bool> FFired{false};
+    std::optional<std::int32_t> FJobId; // to write into the next answer with a job id; guarded by FLock
+    std::atomic<std::int32_t> FLastJobId{0};
     std::thread FThread;
 };
 

@@ -69,9 +69,10 @@ void TPrintServer::Start() {
     ASSERT_TRUE(QFile::copy(BannerPage, FFolder.filePath("data/banners/standard"))) << BannerPage;
     FSocket = FFolder.filePath("cups.sock");
     // Anyone on the private socket may do anything: only this test reaches it.
-    WriteFile("cupsd.conf", "Listen " + FSocket +
-                                "\nLogLevel warn\nBrowsing No\nPreserveJobFiles Yes\n<Location />\nOrder "
-                                "allow,deny\nAllow all\n</Location>\n"
+    const QString history = FJobHistory ? "PreserveJobHistory Yes\nPreserveJobFiles Yes\n"
+                                        : "PreserveJobHistory No\nPreserveJobFiles No\n";
+    WriteFile("cupsd.conf", "Listen " + FSocket + "\nLogLevel warn\nBrowsing No\n" + history +
+                                "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
                                 "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n");
 
     // A queue of PasswordPolicy lets anyone look at it, and makes jobs only

@@ -39,6 +39,10 @@ class TPrintServer {
     TPrintServer(const TPrintServer&) = delete;
     TPrintServer& operator=(const TPrintServer&) = delete;
 
+    // Before Start: the server forgets each job as soon as it has ended
+    // (PreserveJobHistory No), as some print servers are set up; by default
+    // it keeps every job and its documents.
+    void KeepNoJobHistory() { FJobHistory = false; }
     void Start();
     // The policy of a queue that asks for a password to print: a queue added
     // with {"-o", QString("printer-op-policy=") + PasswordPolicy} shows
@@ -86,6 +90,7 @@ class TPrintServer {
     QString FSocket;
     mutable QString FLastErrors; // of the last tool, for Log
     bool FPointed = false;
+    bool FJobHistory = true;
 };
 
 } // namespace qn::test
