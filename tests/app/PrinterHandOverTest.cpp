@@ -395,11 +395,15 @@ TEST_F(PrinterHandOverTest, ATricklingServerIsEndedByTheTimeLimitAtEveryStep) {
         EXPECT_LT(took, 4s);
         const QStringList jobs = NewJobs(server, before);
         if (row.sent) {
-            EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+            // The queue is paused (it keeps the jobs for the test to read), which
+            // the window says in a message besides.
             ASSERT_EQ(jobs.size(), 1);
-            EXPECT_TRUE(Status().startsWith(
-                QString("The wallet page was sent to the printer %1 as job %2;").arg(Queue, jobs.front())))
+            const QString sent =
+                QString("The wallet page was sent to the printer %1 as job %2").arg(Queue, jobs.front());
+            EXPECT_TRUE(Status().startsWith(sent + " and waits on the print server: the printer is paused"))
                 << Status().toStdString();
+            ASSERT_EQ(errors.size(), 1u) << Status().toStdString();
+            EXPECT_TRUE(errors[0].startsWith(sent)) << errors[0].toStdString();
             EXPECT_EQ(server.JobAttributes(jobs.front().toInt())["number-of-documents"], "1");
             ASSERT_EQ(server.Run("cancel", {"-a", Queue}), 0) << server.Log();
             continue;
