@@ -6,8 +6,10 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -18,6 +20,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleHints>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -139,6 +142,7 @@ TMainForm::TMainForm(TWalletGenerator generate, TErrorReporter reportError, QWid
     CreateBarcodeComponent();
     ConnectHandlers();
     Guarded([this] { FormCreate(); });
+    ShowPrinterLookUp();
 }
 
 // The window as laid out where the screen's available area holds it with a
@@ -316,6 +320,7 @@ void TMainForm::CreateBarcodeComponent() {
 void TMainForm::ConnectHandlers() {
     connect(BitBtn1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
     connect(PrintBtn, &QPushButton::clicked, this, [this] { Guarded([this] { PrintBtnClick(); }); });
+    PrintBtn->installEventFilter(this); // its presses, for the double-click (NotePrintPress)
     connect(PrinterSetupBtn, &QPushButton::clicked, this,
             [this] { Guarded([this] { PrinterSetupBtnClick(); }); });
     connect(ZoomEd, &QSpinBox::valueChanged, this, [this] { Guarded([this] { ZoomEdChange(); }); });
@@ -337,6 +342,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         Guarded([this] { FitFrameIntoScreen(); });
         return QMainWindow::eventFilter(watched, event);
     }
+    if (watched == PrintBtn)
+        NotePrintPress(*event);
     if (watched == PaintBox1 && event->type() == QEvent::Paint) {
         PaintPreview(*static_cast<QPaintEvent*>(event));
         return true;
@@ -492,10 +499,80 @@ void TMainForm::ZoomEdChange() {
 }
 
 // Printer setup chooses; the preview follows the page now chosen, whether
-// the person pressed OK or Cancel.
+// the person pressed OK or Cancel. It waits, as printing does, while a page is
+// on its way (the button is disabled meanwhile).
 void TMainForm::PrinterSetupBtnClick() {
+    if (FHandOver)
+        return;
     PrinterSetupDialog1.Execute();
+    ShowPrinterLookUp();
     PaintBox1Paint();
+}
+
+// Says in the status bar that the printers could not be looked up, while a
+// print would need them; once they are looked up (or a PDF file is chosen),
+// what it said goes.
+void TMainForm::ShowPrinterLookUp() {
+    const QString said =
+        PrinterSetupDialog1.NeedsLookUp()
+            ? QString("The printers could not be looked up: %1. Printer setup and Print ask it again.")
+                  .arg(PrinterSetupDialog1.LookUpFailure())
+            : QString();
+    if (!said.isEmpty())
+        statusBar()->showMessage(said);
+    else if (!FPrinterLookUpSaid.isEmpty() && statusBar()->currentMessage() == FPrinterLookUpSaid)
+        statusBar()->clearMessage();
+    FPrinterLookUpSaid = said;
+}
+
+// A print that would find no printer because the printers could not be looked
+// up asks the print server again, within its bound. Where it answers now, the
+// page goes to its default printer, as after a start-up where it answered, and
+// the preview follows that printer's paper; where it does not, nothing is
+// printed and the person is told why.
+void TMainForm::LookUpMissingPrinters() {
+    if (!PrinterSetupDialog1.NeedsLookUp())
+        return;
+    if (!PrinterSetupDialog1.LookUpPrinters()) {
+        const QString message =
+            QString("Nothing was printed: the printers could not be looked up (%1). Check that the print "
+                    "service is running and that this computer can reach it, then print again, or choose "
+                    "\"Print to File (PDF)\" in Printer setup.")
+                .arg(PrinterSetupDialog1.LookUpFailure());
+        FPrinterLookUpSaid.clear();
+        statusBar()->showMessage(message);
+        throw Exception(message.toStdString());
+    }
+    ShowPrinterLookUp();
+    PaintBox1Paint();
+}
+
+// Notes each press on the print button by the window system's clock (the
+// event's time stamp, not the time it is handled: a print may keep the window
+// busy while the next press waits). A press that follows the one before it
+// within the desktop's double-click interval is the second half of a
+// double-click: its click prints nothing (PrintBtnClick).
+void TMainForm::NotePrintPress(const QEvent& event) {
+    bool press = false;
+    if (event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonDblClick)
+        press = static_cast<const QMouseEvent&>(event).button() == Qt::LeftButton;
+    else if (event.type() == QEvent::KeyPress) {
+        const auto& key = static_cast<const QKeyEvent&>(event);
+        press = !key.isAutoRepeat() && (key.key() == Qt::Key_Space || key.key() == Qt::Key_Select);
+    }
+    if (!press)
+        return;
+    const quint64 at = static_cast<const QInputEvent&>(event).timestamp();
+    if (at == 0) { // a press without a time: not known to be a double-click
+        FPrintPressRepeated = false;
+        FLastPrintPress.reset();
+        return;
+    }
+    if (FLastPrintPress && at == *FLastPrintPress)
+        return; // the double-click event of the press just noted
+    const auto interval = quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    FPrintPressRepeated = FLastPrintPress && at > *FLastPrintPress && at - *FLastPrintPress < interval;
+    FLastPrintPress = at;
 }
 
 // Printing to a PDF file that exists replaces it only when the person agrees,
@@ -546,6 +623,8 @@ bool TMainForm::MayWriteChosenFile(std::optional<TPdfTarget>& file) {
 // through a private folder in memory, never through the disk, and is handed
 // to the print server off the window's thread (StartHandOver).
 void TMainForm::PrintBtnClick() {
+    if (std::exchange(FPrintPressRepeated, false))
+        return; // the second press of a double-click: one print
     if (FHandOver)
         return; // the button is disabled meanwhile
     // What the bar said of an earlier print is no longer true once this one
@@ -553,6 +632,7 @@ void TMainForm::PrintBtnClick() {
     statusBar()->clearMessage();
     if (!FWallet)
         throw Exception("There is no wallet to print: no wallet has been generated.");
+    LookUpMissingPrinters();
     std::optional<TPdfTarget> file; // what the question named: the page goes there or nowhere
     if (!MayWriteChosenFile(file))
         return;
@@ -617,11 +697,14 @@ void TMainForm::EndHandOver(const THandOverOutcome& outcome, const QString& addr
     throw Exception(outcome.failure.toStdString());
 }
 
-// While a page is on its way, printing again and replacing the wallet (whose
-// page it is) wait, and the status bar offers to cancel.
+// While a page is on its way, printing again, Printer setup (whose dialog
+// would ask the print server for its printers on the window's thread) and
+// replacing the wallet (whose page it is) wait, and the status bar offers to
+// cancel.
 void TMainForm::ShowHandOverState() {
     const bool onItsWay = FHandOver != nullptr;
     PrintBtn->setEnabled(!onItsWay);
+    PrinterSetupBtn->setEnabled(!onItsWay);
     BitBtn1->setEnabled(!onItsWay);
     CoinCombo->setEnabled(!onItsWay);
     CancelPrintBtn->setVisible(onItsWay);

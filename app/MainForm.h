@@ -131,6 +131,9 @@ class TMainForm : public QMainWindow {
     void StartHandOver(std::unique_ptr<TPrintJob> job);
     void EndHandOver(const THandOverOutcome& outcome, const QString& address);
     void ShowHandOverState();
+    void ShowPrinterLookUp();
+    void LookUpMissingPrinters();
+    void NotePrintPress(const QEvent& event);
     void CancelPrintBtnClick();
     void ShowPrintResult(const TPrintResult& result, const QString& address);
 
@@ -160,6 +163,13 @@ class TMainForm : public QMainWindow {
     // The page on its way to a printer; none while no job is.
     std::unique_ptr<TPrinterHandOver> FHandOver;
     std::chrono::milliseconds FPrintServerTimeLimit = THandOverControl::DefaultTimeLimit;
+    // What the status bar was last told about printers that could not be
+    // looked up; empty when nothing.
+    QString FPrinterLookUpSaid;
+    // The time stamp of the last press on the print button, and whether it
+    // came within the double-click interval of the one before (NotePrintPress).
+    std::optional<quint64> FLastPrintPress;
+    bool FPrintPressRepeated = false;
 
     // The QR code painter of the page, set up by CreateBarcodeComponent.
     std::unique_ptr<TBarcodeComponent> BarcodeComponent1;

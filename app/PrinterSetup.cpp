@@ -7,7 +7,9 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrintEngine>
@@ -309,12 +311,114 @@ TPrinterSetup::TPrinterSetup(QWidget* parent) : FParent(parent) {
     SetPrinterPaper(FPrinter);
 }
 
+// Where the server answered, the toolkit makes the printer as it does, on its
+// default printer (else its first); where it did not, the toolkit asks
+// nothing and the printer stands for a PDF file without a name, as where
+// there is no printer at all.
+std::unique_ptr<QPrinter> TPrinterSetup::MakeFirstPrinter(const TPrintServerAnswer& server) {
+    if (server.answered)
+        return std::make_unique<QPrinter>(QPrinter::HighResolution);
+    const TNoPrintServer nowhere;
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    return printer;
+}
+
+bool TPrinterSetup::NeedsLookUp() const {
+    return !FLookUpFailure.isEmpty() && FPrinter.outputFormat() == QPrinter::PdfFormat &&
+           FPrinter.outputFileName().isEmpty();
+}
+
+bool TPrinterSetup::LookUpPrinters() {
+    if (!NeedsLookUp())
+        return true;
+    const TPrintServerAnswer server = AskPrintServer();
+    if (!server.answered) {
+        FLookUpFailure = QString::fromStdString(server.failure);
+        return false;
+    }
+    AdoptLookedUpPrinter();
+    return true;
+}
+
+// The printers are looked up: a printer not chosen yet becomes the one the
+// toolkit would have made at start-up, its default printer (else its first),
+// on its own paper. One that the person chose meanwhile (a PDF file) stays.
+void TPrinterSetup::AdoptLookedUpPrinter() {
+    const bool chosen = !NeedsLookUp();
+    FLookUpFailure.clear();
+    if (chosen)
+        return;
+    FPrinter.setOutputFormat(QPrinter::NativeFormat);
+    if (FPrinter.outputFormat() == QPrinter::NativeFormat)
+        SetPrinterPaper(FPrinter);
+}
+
+// Asks the print server before the toolkit's dialog asks it for its printers
+// on the window's thread. Nothing when the dialog may open: the server
+// answered, or cannot be reached at all (the toolkit then learns that as
+// quickly and offers the PDF file alone). Where it did not answer within the
+// bound, the person may try again, choose a PDF file (true) or cancel (false).
+std::optional<bool> TPrinterSetup::AskTheServerFirst() {
+    for (;;) {
+        const TPrintServerAnswer server = AskPrintServer();
+        if (server.answered) {
+            if (!FLookUpFailure.isEmpty())
+                AdoptLookedUpPrinter();
+            return std::nullopt;
+        }
+        if (!FLookUpFailure.isEmpty())
+            FLookUpFailure = QString::fromStdString(server.failure);
+        if (!server.late)
+            return std::nullopt;
+        QMessageBox box(
+            QMessageBox::Warning, FParent ? FParent->window()->windowTitle() : "Printer setup",
+            QString::fromStdString("The printers cannot be offered now: " + server.failure +
+                                   ".\n\nCheck that the print service is running and that this "
+                                   "computer can reach it, then try again. You can also write the "
+                                   "wallet to a PDF file and print that from a computer with a "
+                                   "printer."),
+            QMessageBox::NoButton, FParent);
+        box.setTextFormat(Qt::PlainText);
+        QPushButton* again = box.addButton("Try again", QMessageBox::AcceptRole);
+        QPushButton* file = box.addButton("Print to File (PDF)...", QMessageBox::ActionRole);
+        box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(again);
+        box.exec();
+        if (box.clickedButton() == file)
+            return ChoosePdfFileOnly();
+        if (box.clickedButton() != again)
+            return false;
+    }
+}
+
+// Without the toolkit's dialog, which would list the printers: the name of the
+// PDF file alone, through Qt's own file chooser, which keeps no history. The
+// paper and orientation stay as they are. Whether the file exists is looked
+// at when printing, as after Printer setup.
+bool TPrinterSetup::ChoosePdfFileOnly() {
+    QFileDialog chooser(FParent, "Print to File (PDF)");
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    chooser.setOption(QFileDialog::DontConfirmOverwrite);
+    chooser.setAcceptMode(QFileDialog::AcceptSave);
+    chooser.setFileMode(QFileDialog::AnyFile);
+    if (!FPrinter.outputFileName().isEmpty())
+        chooser.selectFile(FPrinter.outputFileName());
+    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
+        return false;
+    FPrinter.setOutputFormat(QPrinter::PdfFormat);
+    FPrinter.setOutputFileName(chooser.selectedFiles().front());
+    return true;
+}
+
 // The dialog works on a copy of the choice. Qt's Properties would show, and
 // on OK apply, the printer's defaults: each one is set to the choice before it
 // shows, and set back to what it showed when the person cancels it. Unless the
 // person pressed OK in the printer's Properties, the choice's paper and
 // options stay whatever Qt applied.
 bool TPrinterSetup::Execute() {
+    if (const std::optional<bool> chosen = AskTheServerFirst())
+        return *chosen;
     QPrinter setup(QPrinter::HighResolution);
     CopyPrinterChoice(FPrinter, setup);
     // The paper and orientation as last set here for the printer shown,

@@ -4,9 +4,12 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/CupsPrinter.h"
+#include "app/PrintServerProbe.h"
 
 class QDialog;
 class QWidget;
@@ -36,16 +39,39 @@ std::vector<TJobOption> ChosenJobOptions(const QPrinter& chosen);
 // sheet: a file has no print job to give them to. "Print to File (PDF)"
 // offers the file the person chose last (in this dialog or an earlier one),
 // and a file name that begins with "~/" is in the person's home folder.
+//
+// The window never waits on the print server: the toolkit, which asks it for
+// its printers on the window's thread with libcups' long waits, asks only
+// once the server has answered a question of ours within PrintServerAnswerBound
+// (AskPrintServer). Where it has not, at start-up, the printer is a PDF file
+// without a name and LookUpFailure says why; Printer setup and LookUpPrinters
+// ask again.
 class TPrinterSetup {
   public:
     // parent: the window the dialog belongs to (looked at, not owned). The
-    // printer starts as Qt's default printer on its own paper.
+    // printer starts as Qt's default printer on its own paper, where the print
+    // server answers within the bound.
     explicit TPrinterSetup(QWidget* parent);
 
     QPrinter& Printer() { return FPrinter; }
     const QPrinter& Printer() const { return FPrinter; }
 
+    // Why the printers could not be looked up ("the print server 127.0.0.1:631
+    // did not answer within 3 s"); empty once they were.
+    const QString& LookUpFailure() const { return FLookUpFailure; }
+    // Whether a print would find no printer because the printers could not be
+    // looked up: nothing has been chosen since.
+    bool NeedsLookUp() const;
+    // Asks the print server again (within the bound) where NeedsLookUp: when
+    // it answers, the printer becomes Qt's default printer on its own paper,
+    // as at a start-up where it answered. False when it still cannot be
+    // looked up (LookUpFailure says why).
+    bool LookUpPrinters();
+
     // Opens the dialog and waits for the person; true when they pressed OK.
+    // The print server is asked first: where it does not answer within the
+    // bound, a message says so instead and offers to try again or to choose
+    // a PDF file (true when one was chosen).
     bool Execute();
 
   private:
@@ -59,13 +85,21 @@ class TPrinterSetup {
 
     void OfferChosenFile(QDialog& dialog) const;
     static void PutFileNameInHome(QDialog& dialog);
+    static std::unique_ptr<QPrinter> MakeFirstPrinter(const TPrintServerAnswer& server);
+    void AdoptLookedUpPrinter();
+    std::optional<bool> AskTheServerFirst();
+    bool ChoosePdfFileOnly();
     void SetPrinterPaper(QPrinter& printer) const;
     void PrepareProperties(QDialog& properties, QPrinter& setup) const;
     static TControlValues ValuesOf(QDialog& properties);
     static void Restore(QDialog& properties, const TControlValues& values, bool portableOnly);
 
     QWidget* FParent;
-    QPrinter FPrinter{QPrinter::HighResolution};
+    // The print server's answer at start-up, asked before the printer is made.
+    TPrintServerAnswer FServerAtStart = AskPrintServer();
+    QString FLookUpFailure = QString::fromStdString(FServerAtStart.failure);
+    std::unique_ptr<QPrinter> FFirstPrinter = MakeFirstPrinter(FServerAtStart);
+    QPrinter& FPrinter = *FFirstPrinter;
     // Whether the person has picked a paper in Properties; until then each
     // printer prints on its own default paper.
     bool FPaperChosen = false;

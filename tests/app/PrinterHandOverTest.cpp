@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -250,6 +252,41 @@ TEST_F(PrinterHandOverTest, CancellingOrClosingEndsAStalledJobAtOnce) {
     ASSERT_EQ(jobs.size(), 1);
     EXPECT_EQ(server.JobAttributes(jobs.front().toInt())["job-state"], "canceled");
     EXPECT_EQ(server.Jobs(Queue, "not-completed"), QStringList());
+}
+
+// While a page is on its way, Printer setup waits too (its dialog would ask
+// the print server for its printers on the window's thread): its button is
+// off, and a click on it opens nothing. It comes back with Print when the job
+// has ended.
+TEST_F(PrinterHandOverTest, PrinterSetupWaitsWhileAPageIsOnItsWay) {
+    if (IsSkipped())
+        return;
+    form->SetPrintServerTimeLimit(30s);
+    proxy->Arm(TFault::Stall, InsideThePage);
+    auto* setup = Control<QPushButton>(*form, "PrinterSetupBtn");
+    bool setupOff = false;
+    QStringList opened;
+    ASSERT_NO_FATAL_FAILURE(PrintAndWait([&] {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return proxy->Fired(); }, 10000));
+        setupOff = !setup->isEnabled();
+        // A dialog that opens all the same is noted and closed, so that the
+        // test goes on.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&opened] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                opened << dialog->metaObject()->className();
+                dialog->reject();
+            }
+        });
+        watch.start(10);
+        QTest::mouseClick(setup, Qt::LeftButton);
+        QTest::qWait(500);
+        watch.stop();
+        QTest::mouseClick(Control<QToolButton>(*form, "CancelPrintBtn"), Qt::LeftButton);
+    }));
+    EXPECT_TRUE(setupOff);
+    EXPECT_EQ(opened, QStringList());
+    EXPECT_TRUE(setup->isEnabled());
 }
 
 // A print server that is gone is named as the cause, with what to do; the

@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QTest>
+#include <QTimer>
+
+#include <cups/cups.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "app/MainForm.h"
+#include "app/PrintServerProbe.h"
+#include "tests/app/PrintingWindow.h"
+#include "tests/app/WindowControls.h"
+#include "tests/support/cups/BreakingProxy.h"
+#include "tests/support/cups/SilentPrintServer.h"
+
+// The window never waits on the print server: started while the server does
+// not answer (a socket that takes the connection and never answers, or one
+// that refuses it), it comes up at once and says that the printers could not
+// be looked up; Printer setup and Print ask the server again, within the same
+// bound, and reach its printers once it answers.
+
+namespace qn {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Control;
+using test::WhenDialogOpens;
+using TFault = test::TBreakingProxy::TFault;
+using TKind = test::TSilentPrintServer::TKind;
+
+// What the person is told, and what to do, when a print finds no printer.
+const QString ServerAdvice = "Check that the print service is running and that this computer can reach it";
+
+// While it lives, this process's libcups talks to the server at address; then
+// to the one of its environment again.
+class TPointedAt {
+  public:
+    explicit TPointedAt(const std::string& address) { cupsSetServer(address.c_str()); }
+    ~TPointedAt() { cupsSetServer(nullptr); }
+    TPointedAt(const TPointedAt&) = delete;
+    TPointedAt& operator=(const TPointedAt&) = delete;
+};
+
+// While it lives, a print dialog of the toolkit that opens (which would ask
+// the server for its printers on the window's thread) is noted and closed, so
+// that a test of a server that does not answer fails instead of hanging.
+class TNoPrintDialog {
+  public:
+    TNoPrintDialog() {
+        QObject::connect(&FPoll, &QTimer::timeout, [this] {
+            if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+                ++FOpened;
+                dialog->reject();
+            }
+        });
+        FPoll.start(10);
+    }
+    int Opened() const { return FOpened; }
+
+  private:
+    QTimer FPoll;
+    int FOpened = 0;
+};
+
+// Clicks the button of the dialog that says text.
+void ClickButton(QDialog& dialog, const QString& text) {
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+        if (button->text() == text) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    ADD_FAILURE() << "no button " << text.toStdString() << " in " << dialog.metaObject()->className();
+    dialog.reject();
+}
+
+QStringList ButtonsOf(QDialog& dialog) {
+    QStringList texts;
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+        if (button->isVisible())
+            texts << button->text();
+    return texts;
+}
+
+class PrintServerLookUpTest : public test::PrintingWindowTest {
+  protected:
+    static QString Unanswered(const std::string& address, const char* why) {
+        return QString("the print server %1 %2").arg(QString::fromStdString(address), why);
+    }
+    static QString LookUpFailed(const QString& why) {
+        return "The printers could not be looked up: " + why + ". Printer setup and Print ask it again.";
+    }
+    static QString NothingPrinted(const QString& why) {
+        return "Nothing was printed: the printers could not be looked up (" + why + "). " + ServerAdvice +
+               ", then print again, or choose \"Print to File (PDF)\" in Printer setup.";
+    }
+};
+
+// The program's own question to the print server, with a bound of half a
+// second: a server that takes the connection and never answers is given up on
+// at the bound (late), one that refuses it at once (not late); neither holds
+// the caller longer. The tests' own print server answers.
+TEST_F(PrintServerLookUpTest, AskPrintServerWaitsNoLongerThanItsBound) {
+    const struct {
+        TKind kind;
+        const char* label;
+        bool late;
+        const char* why;
+    } rows[] = {
+        {TKind::Stalled, "stalled", true, "did not answer within 0.5 s"},
+        {TKind::Unreachable, "unreachable", false, "cannot be reached"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        const test::TSilentPrintServer silent(row.kind);
+        const TPointedAt pointed(silent.Address());
+        QElapsedTimer clock;
+        clock.start();
+        const TPrintServerAnswer answer = AskPrintServer(500ms);
+        EXPECT_LT(clock.elapsed(), 1500);
+        EXPECT_FALSE(answer.answered);
+        EXPECT_EQ(answer.late, row.late);
+        EXPECT_EQ(answer.failure, "the print server " + silent.Address() + " " + row.why);
+    }
+    ASSERT_NO_FATAL_FAILURE(StartEmptyPrintServer());
+    if (IsSkipped())
+        return;
+    const TPrintServerAnswer answer = AskPrintServer(500ms);
+    EXPECT_TRUE(answer.answered) << answer.failure;
+}
+
+// Started with a print server that takes the connection and never answers, or
+// that refuses it, the window is up within the bound (3 s; libcups' own waits
+// run to minutes), set to no printer, and its status bar says why.
+// Print, with the server still silent, asks again within the bound and says
+// that nothing was printed and why; the toolkit's dialog never opens.
+TEST_F(PrintServerLookUpTest, StartUpWithoutAnAnsweringServerSaysThePrintersCouldNotBeLookedUp) {
+    const struct {
+        TKind kind;
+        const char* label;
+        const char* why;
+    } rows[] = {
+        {TKind::Stalled, "stalled", "did not answer within 3 s"},
+        {TKind::Unreachable, "unreachable", "cannot be reached"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        errors.clear();
+        const test::TSilentPrintServer silent(row.kind);
+        const TPointedAt pointed(silent.Address());
+        const TNoPrintDialog noDialog;
+        QElapsedTimer clock;
+        clock.start();
+        auto form = MakeForm();
+        form->show();
+        EXPECT_LT(clock.elapsed(), 10000) << "the window took that long to show";
+        const QString why = Unanswered(silent.Address(), row.why);
+        EXPECT_EQ(StatusMessage(*form), LookUpFailed(why));
+        EXPECT_EQ(form->Printer().outputFormat(), QPrinter::PdfFormat);
+        EXPECT_EQ(form->Printer().outputFileName(), "");
+        EXPECT_EQ(PreviewSize(*form), ExpectedPreviewSize(*form));
+        EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+
+        clock.restart();
+        Print(*form);
+        EXPECT_LT(clock.elapsed(), 10000) << "Print took that long";
+        EXPECT_EQ(errors, std::vector<QString>{NothingPrinted(why)});
+        EXPECT_EQ(StatusMessage(*form), NothingPrinted(why));
+        EXPECT_EQ(noDialog.Opened(), 0);
+    }
+}
+
+// Printer setup with the server stalled: within the bound a message says that
+// the printers cannot be offered, and offers to try again, to choose a PDF
+// file or to cancel; the toolkit's dialog, which would ask the server on the
+// window's thread, does not open. Cancel changes nothing; Try again asks
+// again; "Print to File (PDF)..." chooses the file that Print then writes.
+TEST_F(PrintServerLookUpTest, PrinterSetupWithAStalledServerOffersToTryAgainOrAPdfFile) {
+    const test::TSilentPrintServer silent(TKind::Stalled);
+    const TPointedAt pointed(silent.Address());
+    const TNoPrintDialog noDialog;
+    auto form = MakeForm();
+    const std::string before = PrinterChoice(*form);
+
+    QString text;
+    QStringList buttons;
+    WhenDialogOpens("QMessageBox", [&](QDialog& box) {
+        text = static_cast<QMessageBox&>(box).text();
+        buttons = ButtonsOf(box);
+        ClickButton(box, "Cancel");
+    });
+    QElapsedTimer clock;
+    clock.start();
+    PrinterSetup(*form);
+    EXPECT_LT(clock.elapsed(), 10000) << "Printer setup took that long";
+    EXPECT_EQ(text, "The printers cannot be offered now: " +
+                        Unanswered(silent.Address(), "did not answer within 3 s") + ".\n\n" + ServerAdvice +
+                        ", then try again. You can also write the wallet to a PDF file and print that from a "
+                        "computer with a printer.");
+    EXPECT_EQ(buttons, (QStringList{"Try again", "Print to File (PDF)...", "Cancel"}));
+    EXPECT_EQ(PrinterChoice(*form), before);
+    EXPECT_EQ(StatusMessage(*form), LookUpFailed(Unanswered(silent.Address(), "did not answer within 3 s")));
+
+    const QString file = folder.filePath("chosen without a server.pdf");
+    int boxes = 0;
+    WhenDialogOpens("QMessageBox", [&](QDialog& first) {
+        ++boxes;
+        WhenDialogOpens("QMessageBox", [&](QDialog& second) {
+            ++boxes;
+            WhenDialogOpens("QFileDialog", [&](QDialog& chooser) {
+                static_cast<QFileDialog&>(chooser).selectFile(file);
+                chooser.accept();
+            });
+            ClickButton(second, "Print to File (PDF)...");
+        });
+        ClickButton(first, "Try again");
+    });
+    PrinterSetup(*form);
+    EXPECT_EQ(boxes, 2);
+    EXPECT_EQ(form->Printer().outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(form->Printer().outputFileName(), file);
+    EXPECT_EQ(StatusMessage(*form), "") << "a PDF file needs no printer";
+    Print(*form);
+    ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+    ExpectPrintedWallet(file, test::ExampleWallets[0], "595 x 842");
+    EXPECT_EQ(noDialog.Opened(), 0);
+}
+
+// The server stalls at start-up and answers again afterwards (the proxy in
+// front of the tests' print server stalls only the first connection): Print
+// looks the printers up and reaches the default printer, on its own paper,
+// as after a start-up where the server answered.
+TEST_F(PrintServerLookUpTest, AfterTheServerAnswersAgainPrintReachesTheDefaultPrinter) {
+    ASSERT_NO_FATAL_FAILURE(StartPrintServer());
+    if (IsSkipped())
+        return;
+    ASSERT_NO_FATAL_FAILURE(server->SetDefault("QuillnestLetter"));
+    test::TBreakingProxy proxy(server->Socket().toStdString());
+    proxy.Arm(TFault::Stall, 0);
+    const TPointedAt pointed(proxy.Address());
+    QElapsedTimer clock;
+    clock.start();
+    auto form = MakeForm();
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(proxy.Fired());
+    EXPECT_EQ(StatusMessage(*form), LookUpFailed(Unanswered(proxy.Address(), "did not answer within 3 s")));
+
+    Print(*form);
+    ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+    EXPECT_EQ(form->Printer().outputFormat(), QPrinter::NativeFormat);
+    EXPECT_EQ(form->Printer().printerName(), "QuillnestLetter");
+    EXPECT_EQ(form->Printer().pageLayout().pageSize().id(), QPageSize::Letter);
+    EXPECT_EQ(PreviewSize(*form), ExpectedPreviewSize(*form));
+    const QStringList jobs = server->Jobs("QuillnestLetter");
+    ASSERT_EQ(jobs.size(), 1) << server->Log();
+    EXPECT_EQ(StatusMessage(*form),
+              QString("The wallet page was sent to the printer QuillnestLetter as job %1; "
+                      "its address is %2.")
+                  .arg(jobs.front(), QString::fromStdString(test::ExampleWallets[0].address)));
+    form.reset(); // before the proxy it may still use
+}
+
+// The server stalls at start-up and again when Printer setup opens: the
+// message says so; Try again finds it answering, and the toolkit's dialog
+// offers its printers, the default one selected. The printer chosen there
+// prints.
+TEST_F(PrintServerLookUpTest, AfterTheServerAnswersAgainPrinterSetupOffersItsPrinters) {
+    ASSERT_NO_FATAL_FAILURE(StartPrintServer());
+    if (IsSkipped())
+        return;
+    test::TBreakingProxy proxy(server->Socket().toStdString());
+    proxy.Arm(TFault::Stall, 0);
+    const TPointedAt pointed(proxy.Address());
+    auto form = MakeForm();
+    ASSERT_TRUE(proxy.Fired());
+    ASSERT_EQ(form->Printer().outputFormat(), QPrinter::PdfFormat);
+
+    proxy.Arm(TFault::Stall, 0);
+    QString text;
+    WhenDialogOpens("QMessageBox", [&](QDialog& box) {
+        text = static_cast<QMessageBox&>(box).text();
+        ClickButton(box, "Try again");
+    });
+    QStringList offered;
+    QString selected;
+    PrinterSetupAndOk(*form, [&](QDialog& dialog) {
+        auto* printers = test::Visible<QComboBox>(dialog, "printers");
+        ASSERT_NE(printers, nullptr);
+        for (int i = 0; i < printers->count(); ++i)
+            offered << printers->itemText(i);
+        selected = printers->currentText();
+        test::ChoosePrinter(dialog, "QuillnestLetter");
+    });
+    EXPECT_TRUE(proxy.Fired());
+    EXPECT_TRUE(text.startsWith("The printers cannot be offered now: " +
+                                Unanswered(proxy.Address(), "did not answer within 3 s")))
+        << text.toStdString();
+    EXPECT_TRUE(offered.contains("QuillnestA4") && offered.contains("QuillnestLetter"))
+        << offered.join(", ").toStdString();
+    EXPECT_EQ(selected, "QuillnestA4") << "the default printer";
+    EXPECT_EQ(StatusMessage(*form), "") << "the printers are looked up";
+    EXPECT_EQ(form->Printer().printerName(), "QuillnestLetter");
+
+    Print(*form);
+    ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+    EXPECT_EQ(server->Jobs("QuillnestLetter").size(), 1) << server->Log();
+    EXPECT_EQ(server->Jobs("QuillnestA4").size(), 0) << server->Log();
+    form.reset();
+}
+
+} // namespace
+} // namespace qn
