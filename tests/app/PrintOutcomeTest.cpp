@@ -203,7 +203,7 @@ TEST_F(PrintOutcomeTest, TheCleanUpAfterALostAnswerCancelsOnlyTheJobThisWindowMa
     }
 
     form->SetPrintServerTimeLimit(2s);
-    proxy->Arm(TFault::HoldAnswer, test::TBreakingProxy::InsideCreateJob);
+    proxy->ArmAt(TFault::HoldAnswer, IPP_OP_CREATE_JOB);
     ASSERT_NO_FATAL_FAILURE(Print(*form));
     EXPECT_TRUE(proxy->Fired());
     QStringList made = Jobs();

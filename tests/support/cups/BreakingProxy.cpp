@@ -33,7 +33,7 @@ constexpr auto QuietBeforeDrop = 300ms;
 // Small, so that a client writing a page is still writing when it stalls.
 constexpr int ReceiveBuffer = 4096;
 // A trickled answer: so many bytes at a time, so often.
-constexpr std::size_t TricklePiece = 2;
+constexpr std::size_t TricklePiece = 1;
 constexpr auto TrickleInterval = 40ms;
 // A trickled request: so many bytes taken at a time, so often.
 constexpr std::size_t RequestPiece = 1024;

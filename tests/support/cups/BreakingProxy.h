@@ -41,7 +41,7 @@ namespace qn::test {
 //          whose answer never arrives).
 //   TrickleAnswer  passes the client's bytes whole; the server's answer to
 //          that request (past an interim "100 Continue") and all it sends
-//          after reach the client two bytes at a time, every 40 ms: never
+//          after reach the client one byte at a time, every 40 ms: never
 //          silent for long, and a few hundred bytes take seconds.
 //   TrickleRequest  takes the client's bytes from that request on a
 //          kilobyte at a time, every 25 ms (a page of 30 KB takes most of a
@@ -55,12 +55,9 @@ namespace qn::test {
 class TBreakingProxy {
   public:
     // Where an armed fault lands in the program's hand-over of a wallet page
-    // (counts of the client's bytes on the connection). Inside the request
-    // that makes the job: the look-up of the printer takes some 2.3 to 2.6
-    // KB of the connection, the request that makes the job ends past 3.5 KB.
-    static constexpr std::size_t InsideCreateJob = 3000;
-    // Past the requests before the page (a few hundred bytes each) and well
-    // inside the page (over 30 KB).
+    // (a count of the client's bytes on the connection): past the requests
+    // before the page (a few hundred bytes each, and some 3.5 KB in all) and
+    // well inside the page (over 30 KB).
     static constexpr std::size_t InsideThePage = 6000;
 
     enum class TFault { None, Reset, Drop, Stall, HoldAnswer, TrickleAnswer, TrickleRequest };
