@@ -16,6 +16,7 @@
 #include <optional>
 #include <thread>
 
+#include "app/PrintServerProbe.h"
 #include "platform/Wipe.h"
 
 namespace qn {
@@ -77,15 +78,7 @@ std::string LastCupsError() {
 
 // The server as the person would look for it.
 std::string Where(const TServer& server) {
-    if (!server.host.empty() && server.host.front() == '/')
-        return "on this computer (" + server.host + ")";
-    return server.host + ":" + std::to_string(server.port);
-}
-
-std::string Seconds(std::chrono::milliseconds time) {
-    if (time.count() % 1000 == 0)
-        return std::to_string(time.count() / 1000) + " s";
-    return std::to_string(time.count() / 1000) + "." + std::to_string(time.count() % 1000 / 100) + " s";
+    return PrintServerPlace(server.host, server.port);
 }
 
 // libcups asks this for a password, on the hand-over's thread, where the
@@ -231,7 +224,7 @@ class TServerLink {
         if (Cancelled())
             return "printing was cancelled";
         if (TimedOut())
-            return "the print server " + Where(FServer) + " did not answer within " + Seconds(FLimit);
+            return "the print server " + Where(FServer) + " did not answer within " + SecondsText(FLimit);
         if (PasswordRefused())
             return "the print server " + Where(FServer) + " asks for a password for the user \"" +
                    FServer.user +

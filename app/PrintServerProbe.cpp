@@ -26,19 +26,6 @@ constexpr const char* NowhereServer = "/dev/null/no-print-server";
 // thread may set it; the atomic int is that int.
 static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free);
 
-// The server as the person would look for it.
-std::string Place(const std::string& host, int port) {
-    if (!host.empty() && host.front() == '/')
-        return "on this computer (" + host + ")";
-    return host + ":" + std::to_string(port);
-}
-
-std::string Seconds(std::chrono::milliseconds time) {
-    if (time.count() % 1000 == 0)
-        return std::to_string(time.count() / 1000) + " s";
-    return std::to_string(time.count() / 1000) + "." + std::to_string(time.count() % 1000 / 100) + " s";
-}
-
 // One question to the server, shared by the caller and the asking thread,
 // which may outlive the caller's wait.
 struct TAsking {
@@ -91,7 +78,7 @@ http_status_t AskForTheDefault(http_t* http, const TAsking& asking) {
 // On the asking thread: touches only asking.
 void Ask(const std::shared_ptr<TAsking>& asking) {
     TPrintServerAnswer answer;
-    const std::string where = "the print server " + Place(asking->host, asking->port);
+    const std::string where = "the print server " + PrintServerPlace(asking->host, asking->port);
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(asking->deadline - Clock::now());
     http_t* http =
         httpConnect2(asking->host.c_str(), asking->port, nullptr, AF_UNSPEC, asking->encryption, 1,
@@ -123,6 +110,18 @@ void Ask(const std::shared_ptr<TAsking>& asking) {
 
 } // namespace
 
+std::string PrintServerPlace(const std::string& host, int port) {
+    if (!host.empty() && host.front() == '/')
+        return "on this computer (" + host + ")";
+    return host + ":" + std::to_string(port);
+}
+
+std::string SecondsText(std::chrono::milliseconds time) {
+    if (time.count() % 1000 == 0)
+        return std::to_string(time.count() / 1000) + " s";
+    return std::to_string(time.count() / 1000) + "." + std::to_string(time.count() % 1000 / 100) + " s";
+}
+
 TPrintServerAnswer AskPrintServer(std::chrono::milliseconds bound) {
     auto asking = std::make_shared<TAsking>();
     asking->host = cupsServer();
@@ -140,8 +139,8 @@ TPrintServerAnswer AskPrintServer(std::chrono::milliseconds bound) {
     if (asking->connection >= 0)
         shutdown(asking->connection, SHUT_RDWR);
     return {false, true,
-            "the print server " + Place(asking->host, asking->port) + " did not answer within " +
-                Seconds(bound)};
+            "the print server " + PrintServerPlace(asking->host, asking->port) + " did not answer within " +
+                SecondsText(bound)};
 }
 
 // The server is put back as cupsServer gives it: a host, with the port apart;

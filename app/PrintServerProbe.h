@@ -11,6 +11,12 @@ namespace qn {
 // libcups' own long waits) only once it has answered within this bound.
 constexpr std::chrono::milliseconds PrintServerAnswerBound{3000};
 
+// The print server as the person would look for it: "on this computer
+// (/run/cups/cups.sock)" for a local socket, else "host:port".
+std::string PrintServerPlace(const std::string& host, int port);
+// A time for a message: "30 s", "0.5 s".
+std::string SecondsText(std::chrono::milliseconds time);
+
 // Whether the print server answered, and why not.
 struct TPrintServerAnswer {
     bool answered = false;
