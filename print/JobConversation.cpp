@@ -53,6 +53,26 @@ std::string NewJobIdentity() {
     return identity;
 }
 
+// Why a piece of the page was not taken (wrote: what libcups said of the
+// write; error: errno right after it). libcups keeps no error of its own for
+// a write that the network broke (its last error then reads "Success"); the
+// write's errno names the cause.
+std::string PageNotTaken(http_status_t wrote, int error) {
+    switch (wrote == HTTP_STATUS_ERROR ? error : 0) {
+    case ECONNRESET:
+    case EPIPE:
+    case ECONNABORTED:
+    case ENOTCONN:
+    case ETIMEDOUT:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case EHOSTUNREACH:
+        return "the connection to the print server broke (" + std::string(std::strerror(error)) + ")";
+    default:
+        return "the printer did not accept the page: " + LastCupsError();
+    }
+}
+
 // The text attribute of a response, or empty without one.
 std::string TextOf(ipp_t* response, const char* name) {
     ipp_attribute_t* attribute = ippFindAttribute(response, name, IPP_TAG_ZERO);
@@ -311,8 +331,10 @@ TJobConversation::TSent TJobConversation::SendDocument(int job, const std::strin
         if (FLink.Stopped())
             return {TSent::Failed, FLink.Failure({})};
         FLink.Exchange();
-        if (cupsWriteRequestData(FLink.Http(), buffer.data(), size_t(length)) != HTTP_STATUS_CONTINUE)
-            return {TSent::Failed, FLink.Failure("the printer did not accept the page: " + LastCupsError())};
+        const http_status_t wrote = cupsWriteRequestData(FLink.Http(), buffer.data(), size_t(length));
+        const int writeError = errno;
+        if (wrote != HTTP_STATUS_CONTINUE)
+            return {TSent::Failed, FLink.Failure(PageNotTaken(wrote, writeError))};
         sent += length;
     }
     return Answer();
