@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 
 #include "platform/Wipe.h"
@@ -73,6 +74,24 @@ std::string PageNotTaken(http_status_t wrote, int error) {
     }
 }
 
+// A request of operation about target (its URI, in the attribute
+// targetAttribute: "job-uri", "printer-uri"), made as this thread's user, for
+// the attributes wanted of the answer.
+ipp_t* NewRequest(ipp_op_t operation, const char* targetAttribute, const std::string& target,
+                  std::initializer_list<const char*> wanted) {
+    ipp_t* request = ippNewRequest(operation);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, targetAttribute, nullptr, target.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(wanted.size()),
+                  nullptr, wanted.begin());
+    return request;
+}
+
+// The URI of the queue on the server the connection leads to.
+std::string QueueUri(const std::string& queue) {
+    return "ipp://localhost/printers/" + queue;
+}
+
 // The text attribute of a response, or empty without one.
 std::string TextOf(ipp_t* response, const char* name) {
     ipp_attribute_t* attribute = ippFindAttribute(response, name, IPP_TAG_ZERO);
@@ -86,6 +105,7 @@ struct TJobStatus {
     enum { Known, NotKnown, NoAnswer } answer = NoAnswer;
     int state = 0; // ipp_jstate_t
     int documents = 0;
+    int kilobytes = 0; // of its documents
     std::string holdUntil;
     std::string message; // job-state-message
     std::string why;     // NoAnswer: the failure
@@ -94,13 +114,9 @@ struct TJobStatus {
 // Asks the server about the job on the link (Get-Job-Attributes).
 TJobStatus AskJob(TServerLink& link, int job) {
     TJobStatus status;
-    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr,
-                 ("ipp://localhost/jobs/" + std::to_string(job)).c_str());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    static const char* const wanted[] = {"job-state", "number-of-documents", "job-hold-until",
-                                         "job-state-message"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, wanted);
+    ipp_t* request = NewRequest(
+        IPP_OP_GET_JOB_ATTRIBUTES, "job-uri", "ipp://localhost/jobs/" + std::to_string(job),
+        {"job-state", "number-of-documents", "job-k-octets", "job-hold-until", "job-state-message"});
     link.Exchange();
     ipp_t* response = cupsDoRequest(link.Http(), request, "/jobs/");
     const ipp_status_t answer = cupsLastError();
@@ -108,6 +124,7 @@ TJobStatus AskJob(TServerLink& link, int job) {
         status.answer = TJobStatus::Known;
         status.state = IntegerOf(response, "job-state");
         status.documents = IntegerOf(response, "number-of-documents");
+        status.kilobytes = IntegerOf(response, "job-k-octets");
         status.holdUntil = TextOf(response, "job-hold-until");
         status.message = TextOf(response, "job-state-message");
     } else if (answer == IPP_STATUS_ERROR_NOT_FOUND && !link.Stopped()) {
@@ -129,12 +146,8 @@ struct TPrinterStatus {
 // Asks the server about the queue on the link (Get-Printer-Attributes).
 TPrinterStatus AskPrinter(TServerLink& link, const std::string& queue) {
     TPrinterStatus status;
-    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                 ("ipp://localhost/printers/" + queue).c_str());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    static const char* const wanted[] = {"printer-state", "printer-state-message"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, wanted);
+    ipp_t* request = NewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri", QueueUri(queue),
+                                {"printer-state", "printer-state-message"});
     link.Exchange();
     ipp_t* response = cupsDoRequest(link.Http(), request, "/");
     if (response != nullptr && cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) {
@@ -237,12 +250,8 @@ void TJobConversation::Check(int job) {
 // to look on the network and on a connection of its own.
 void TJobConversation::LookUpPrinter() {
     Check();
-    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                 ("ipp://localhost/printers/" + FQueue).c_str());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                 "printer-name");
+    ipp_t* request =
+        NewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri", QueueUri(FQueue), {"printer-name"});
     FLink.Exchange();
     ipp_t* response = cupsDoRequest(FLink.Http(), request, "/");
     const ipp_status_t status = response != nullptr ? ippGetStatusCode(response) : cupsLastError();
@@ -345,23 +354,10 @@ TJobConversation::TSent TJobConversation::SendDocument(int job, const std::strin
 bool TJobConversation::ServerHolds(int job, long long sent) {
     try {
         TServerLink asking(FServer, FControl, false);
-        ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr,
-                     ("ipp://localhost/jobs/" + std::to_string(job)).c_str());
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-        static const char* const wanted[] = {"job-state", "number-of-documents", "job-k-octets"};
-        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr,
-                      wanted);
-        asking.Exchange();
-        ipp_t* response = cupsDoRequest(asking.Http(), request, "/jobs/");
-        if (response == nullptr)
-            return false;
-        const int state = IntegerOf(response, "job-state");
-        const int documents = IntegerOf(response, "number-of-documents");
-        const int kilobytes = IntegerOf(response, "job-k-octets");
-        ippDelete(response);
-        return state != IPP_JSTATE_CANCELED && state != IPP_JSTATE_ABORTED && documents >= 1 &&
-               kilobytes >= (sent + 1023) / 1024;
+        const TJobStatus status = AskJob(asking, job);
+        return status.answer == TJobStatus::Known && status.state != IPP_JSTATE_CANCELED &&
+               status.state != IPP_JSTATE_ABORTED && status.documents >= 1 &&
+               status.kilobytes >= (sent + 1023) / 1024;
     } catch (const Exception&) {
         return false;
     }
@@ -478,15 +474,10 @@ std::string TJobConversation::CancelUnconfirmed() {
         // Get-Jobs by hand: libcups' cupsGetJobs2 lists a job's id, owner
         // and state but not its job-uuid, and the job is found by that
         // identity alone.
-        ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                     ("ipp://localhost/printers/" + FQueue).c_str());
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        ipp_t* request = NewRequest(IPP_OP_GET_JOBS, "printer-uri", QueueUri(FQueue),
+                                    {"job-id", "job-uuid", "job-originating-user-name"});
         ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
         ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
-        static const char* const wanted[] = {"job-id", "job-uuid", "job-originating-user-name"};
-        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr,
-                      wanted);
         asking.Exchange();
         ipp_t* response = cupsDoRequest(asking.Http(), request, "/");
         if (response == nullptr)
