@@ -14,19 +14,21 @@ namespace qn {
 //
 // Steps (Print), each looked at the person's cancel and the time limit before
 // and after:
-//   1. the printer: the server is asked whether it has the queue (and the
-//      person still has the instance); EPrinterGone when not;
-//   2. the options: the person's saved options for the destination beneath
-//      the options given, and the job's own identity (a new job-uuid) over
-//      them;
+//   1. the printer: the server is asked whether it has the queue;
+//      EPrinterGone when not;
+//   2. the options: the person's saved options for the destination, as CUPS
+//      resolves it, beneath the options given (EPrinterGone for an instance
+//      the person no longer has), and the job's own identity (a new
+//      job-uuid) over them;
 //   3. the job: made on the server (Create-Job); where the answer to it is
 //      lost, the job that carries this conversation's identity, and no
 //      other, is looked for and cancelled;
 //   4. the page: read from the descriptor and sent as the job's one document,
 //      and the server's answer to it read;
 //   5. where that answer was lost, the server is asked whether it holds the
-//      whole page; where it holds it, what it says of the job and its
-//      printer (held, behind a paused printer) is returned with the job;
+//      whole page; once it holds it, what it says of the job and its printer
+//      (held, behind a paused printer) is returned with the job, and a job
+//      it has ended unprinted meanwhile raises;
 //   6. a job not confirmed whole, or cancelled by the person, is cancelled on
 //      the server; where the server refuses that or no longer knows the job,
 //      it is asked what became of it (printed: returned as such; unsure:
@@ -34,10 +36,12 @@ namespace qn {
 //
 // Bounds: the conversation's own connection (a TServerLink) ends by the
 // hand-over's start plus the control's time limit, and at once on the
-// person's cancel. Each clean-up (asking about a job, cancelling it) goes on
-// a connection of its own, bounded by the time limit or ten seconds,
-// whichever is shorter, and is not stopped by the cancel: it is what the
-// cancel needs done.
+// person's cancel. Each clean-up (asking whether the server holds the page,
+// looking for a job, cancelling it) goes on a connection of its own, bounded
+// by the time limit or ten seconds, whichever is shorter, and is not stopped
+// by the cancel: it is what the cancel needs done. The job's news after a
+// lost answer is asked on a new connection, within the time limit from then,
+// which the cancel stops.
 //
 // Ownership: the server, the printer's names, the control and the password
 // flag are looked at, never owned; they outlive the conversation (the
