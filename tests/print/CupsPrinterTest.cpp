@@ -7,7 +7,6 @@
 #include <chrono>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 
 #include "platform/Exceptions.h"
@@ -44,6 +43,24 @@ void WriteDocument(const std::string& path, std::size_t size) {
     const std::string head = "%PDF-1.4\n%";
     const std::string tail = "\n%%EOF\n";
     file << head << std::string(size - head.size() - tail.size(), 'x') << tail;
+}
+
+// The job that a message of a failed write names: "the connection to the
+// print server broke (<cause>), and job <id> was cancelled on the print
+// server", the cause a reset or a broken pipe; 0 for any other message.
+int JobOfFailedWrite(const std::string& message) {
+    const std::string tail = " was cancelled on the print server";
+    for (const char* cause : {"Connection reset by peer", "Broken pipe"}) {
+        const std::string head =
+            std::string("the connection to the print server broke (") + cause + "), and job ";
+        if (message.size() <= head.size() + tail.size() || !message.starts_with(head) ||
+            !message.ends_with(tail))
+            continue;
+        const std::string id = message.substr(head.size(), message.size() - head.size() - tail.size());
+        if (id.find_first_not_of("0123456789") == std::string::npos)
+            return std::stoi(id);
+    }
+    return 0;
 }
 
 // A page larger than every buffer between the program and the server (the
@@ -91,12 +108,9 @@ TEST(CupsPrinterTest, AConnectionResetWhileSendingThePageFailsTheWriteAndCancels
             // The write's failure names the broken connection alone; a lost
             // answer would add "before the server confirmed that it has the
             // whole page".
-            const std::regex said(
-                "the connection to the print server broke \\((Connection reset by peer|Broken "
-                "pipe)\\), and job ([0-9]+) was cancelled on the print server");
-            std::smatch found;
-            ASSERT_TRUE(std::regex_match(error.Message(), found, said)) << error.Message();
-            EXPECT_EQ(server.JobAttributes(std::stoi(found[2]))["job-state"], "canceled");
+            const int job = JobOfFailedWrite(error.Message());
+            ASSERT_NE(job, 0) << error.Message();
+            EXPECT_EQ(server.JobAttributes(job)["job-state"], "canceled");
         }
         close(fd);
     }
