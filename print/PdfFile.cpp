@@ -16,6 +16,8 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include "platform/FileSystem.h"
+
 namespace qn {
 namespace {
 
@@ -142,11 +144,6 @@ const char* KernelFileSystem(int folder) {
     default:
         return nullptr;
     }
-}
-
-// Whether the two describe the same file.
-bool SameFile(const struct stat& one, const struct stat& other) {
-    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
 std::string RandomLetters() {

@@ -144,11 +144,6 @@ class TPdfFile : public QIODevice {
     // sentence naming a file made for the page that could not be removed,
     // empty when none was left.
     std::string Abandon();
-    // Whether a write has failed; every later write fails too.
-    bool Failed() const { return FError != 0; }
-    // The absolute path the page goes to (a link's target when the chosen
-    // name was a link); the name alone for a file in a given folder.
-    const QString& Target() const { return FTarget; }
     // What the person must know about a committed file: sentences, empty when
     // all is well.
     const std::string& Warnings() const { return FWarnings; }
@@ -174,6 +169,8 @@ class TPdfFile : public QIODevice {
     std::string Discard();
 
     TPdfTarget FAsked; // what the name led to when it was resolved; no chosen name for a given folder
+    // The absolute path the page goes to (a link's target when the chosen
+    // name was a link); the name alone for a file in a given folder.
     QString FTarget;
     int FFolderSync = -1;   // the folder open for reading, to sync it; -1 where it cannot be read
     std::string FTemporary; // the new file's hidden name until it is put in place; none while it has none

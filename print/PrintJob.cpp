@@ -46,7 +46,7 @@ std::string SpoolAdviceOf(const Exception& error) {
 } // namespace
 
 TPrintJob::TPrintJob(const QPrinter& chosen, const QString& title, std::optional<TPdfTarget> file)
-    : FTitle(title), FJobTitle(title.toStdString()) {
+    : FJobTitle(title.toStdString()) {
     if (chosen.outputFormat() == QPrinter::NativeFormat) {
         FPrinter.emplace(chosen.printerName().toStdString());
         FOptions = ChosenJobOptions(chosen);

@@ -91,10 +91,9 @@ class TPrintJob {
     TPrintResult HandToPrinter(THandOverControl& control);
 
   private:
-    QString FTitle;
     QString FTarget;                      // the PDF file (a link's target), or the page in the job's folder
     std::optional<TCupsPrinter> FPrinter; // a job for a printer
-    std::string FJobTitle;                // FTitle, for the thread that hands the page over
+    std::string FJobTitle;                // the job's title, for the thread that hands the page over
     std::vector<TJobOption> FOptions;     // the printer job's options
     std::optional<TPrintSpoolFolder> FSpool; // a printer job's folder; outlives the file in it
     std::unique_ptr<TPdfFile> FFile;

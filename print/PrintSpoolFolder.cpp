@@ -7,27 +7,17 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include "platform/Exceptions.h"
+#include "platform/FileSystem.h"
 
 namespace qn {
 namespace {
 
-// File system types of statfs(2) that keep files in memory only.
-constexpr long TmpfsMagic = 0x01021994;
-constexpr long RamfsMagic = 0x858458f6;
-
 // A folder opened at path, the path's last part no link; -1 when it is none.
 int OpenFolder(const std::string& path) {
     return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-}
-
-bool IsInMemory(int folder) {
-    struct statfs fileSystem {};
-    return fstatfs(folder, &fileSystem) == 0 &&
-           (long(fileSystem.f_type) == TmpfsMagic || long(fileSystem.f_type) == RamfsMagic);
 }
 
 // Whether the open folder is this user's, closed to others, and in memory.
@@ -45,10 +35,6 @@ bool KeepsFoldersOfOthers(int folder) {
     if (fstat(folder, &status) != 0 || (status.st_uid != 0 && status.st_uid != geteuid()))
         return false;
     return (status.st_mode & S_ISVTX) != 0 || (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
-bool SameFile(const struct stat& one, const struct stat& other) {
-    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
 // A checked folder: its parent and itself, open.

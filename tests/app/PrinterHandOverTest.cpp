@@ -117,11 +117,14 @@ class PrinterHandOverTest : public testing::Test {
     std::chrono::milliseconds took{0};
 };
 
-// A connection reset while the page is written, and one dropped after the
-// last write (the server never got the page's end, and the program's writes
-// all succeeded), are reported as not printed, in the status bar too, and the
-// job the server made is cancelled, not left waiting for its page. The
-// control row passes the proxy unharmed and prints.
+// A connection that breaks inside the page, reset or dropped, while the
+// program waits for the server's answer to the page: the page (some 30 KB)
+// fits in the socket buffers between the program and the proxy, so the
+// program's writes all succeed, and the broken connection is seen when the
+// answer is read (a reset while the program is still writing needs a larger
+// page: CupsPrinterTest). It is reported as not printed, at that step, in the
+// status bar too, and the job the server made is cancelled, not left waiting
+// for its page. The control row passes the proxy unharmed and prints.
 TEST_F(PrinterHandOverTest, ABrokenConnectionIsReportedAsNotPrintedAndCancelsTheJob) {
     if (IsSkipped())
         return;
@@ -131,8 +134,9 @@ TEST_F(PrinterHandOverTest, ABrokenConnectionIsReportedAsNotPrintedAndCancelsThe
         QString message; // its start; empty for a page printed
     } rows[] = {
         {TFault::None, "passing", {}},
-        {TFault::Reset, "reset while writing", NotPrinted("the connection to the print server broke (")},
-        {TFault::Drop, "dropped after the last write",
+        {TFault::Reset, "reset while the answer to the page is awaited",
+         NotPrinted("the connection to the print server broke (")},
+        {TFault::Drop, "dropped while the answer to the page is awaited",
          NotPrinted("the connection to the print server broke (")},
     };
     for (const auto& row : rows) {
@@ -163,7 +167,9 @@ TEST_F(PrinterHandOverTest, ABrokenConnectionIsReportedAsNotPrintedAndCancelsThe
         if (errors.size() != 1)
             continue; // the next row still runs
         EXPECT_TRUE(errors[0].startsWith(row.message)) << errors[0].toStdString();
-        EXPECT_TRUE(errors[0].contains(QString("job %1 was cancelled on the print server").arg(job)))
+        EXPECT_TRUE(errors[0].contains(QString(") before the server confirmed that it has the whole page, "
+                                               "and job %1 was cancelled on the print server")
+                                           .arg(job)))
             << errors[0].toStdString();
         EXPECT_EQ(Status(), errors[0]);
         EXPECT_EQ(state["job-state"], "canceled");

@@ -1,5 +1,6 @@
 #include "tests/support/MemoryFolder.h"
 
+#include <linux/magic.h>
 #include <sys/vfs.h>
 
 #include <cstdlib>
@@ -8,18 +9,15 @@
 #include <system_error>
 
 namespace qn::test {
-namespace {
 
-// File system types of statfs(2).
-constexpr long TmpfsMagic = 0x01021994;
-constexpr long RamfsMagic = 0x858458f6;
-
-} // namespace
-
+// Read here by path, apart from the program's own check (platform/FileSystem),
+// so that a fault there does not pass its own test.
 bool IsInMemory(const std::string& path) {
     struct statfs fileSystem {};
-    return statfs(path.c_str(), &fileSystem) == 0 &&
-           (long(fileSystem.f_type) == TmpfsMagic || long(fileSystem.f_type) == RamfsMagic);
+    if (statfs(path.c_str(), &fileSystem) != 0)
+        return false;
+    const auto type = static_cast<unsigned long>(fileSystem.f_type);
+    return type == TMPFS_MAGIC || type == RAMFS_MAGIC;
 }
 
 TMemoryFolder::TMemoryFolder(const std::string& name) {

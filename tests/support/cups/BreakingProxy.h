@@ -29,8 +29,9 @@ namespace qn::test {
 // that operation (the nth one, counted over all connections) meets it. Every
 // other connection, before and after, passes unharmed (the program's small
 // requests, and the connection it opens to clean up after the fault):
-//   Reset  stops reading for a moment, so that the client is caught in its
-//          write, then resets the connection;
+//   Reset  stops reading for a moment, then resets the connection: a client
+//          still writing (more than the socket buffers hold) is caught in
+//          its write, one that wrote all is caught waiting for the answer;
 //   Drop   passes nothing more to the server yet takes whatever the client
 //          still sends, so its writes all succeed, then closes both sides
 //          once the client has fallen quiet, waiting for an answer;

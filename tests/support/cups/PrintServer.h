@@ -55,8 +55,6 @@ class TPrintServer {
     void SetDefault(const QString& name);
 
     const QString& Socket() const { return FSocket; }
-    // The server's own folder, where it keeps all its files.
-    QString Folder() const { return FFolder.path(); }
     // The job ids on queue, finished ones included unless which ("completed",
     // "all" and the other states lpstat -W names) says otherwise. A listing
     // that fails fails the test.
