@@ -15,6 +15,7 @@
 #include "app/PrintJob.h"
 #include "platform/Exceptions.h"
 #include "tests/support/fuse/Mounts.h"
+#include "tests/support/qt/QStringPrinter.h"
 
 namespace qn {
 namespace {
