@@ -30,13 +30,13 @@
 #include <exception>
 #include <utility>
 
-#include "app/CoinTable.h"
-#include "app/PageImage.h"
 #include "app/PlainMessages.h"
-#include "app/PrintJob.h"
 #include "platform/Exceptions.h"
+#include "platform/qt/PageImage.h"
 #include "platform/qt/QtCanvas.h"
 #include "platform/qt/QtWipe.h"
+#include "print/PrintJob.h"
+#include "wallet/CoinTable.h"
 
 namespace qn {
 

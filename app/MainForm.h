@@ -9,15 +9,15 @@
 #include <memory>
 #include <optional>
 
-#include "app/PreviewGeometry.h"
-#include "app/PrintJob.h"
-#include "app/PrinterHandOver.h"
 #include "app/PrinterSetup.h"
-#include "app/Wallet.h"
-#include "app/WalletGeneration.h"
-#include "app/WalletPage.h"
+#include "page/PreviewGeometry.h"
+#include "page/WalletPage.h"
 #include "platform/Canvas.h"
+#include "print/PrintJob.h"
+#include "print/PrinterHandOver.h"
 #include "qr/BarcodeComponent.h"
+#include "wallet/Wallet.h"
+#include "wallet/WalletGeneration.h"
 
 class QCloseEvent;
 class QMargins;

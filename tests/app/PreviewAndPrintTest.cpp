@@ -28,7 +28,6 @@
 #include <string>
 #include <vector>
 
-#include "ExampleWallets.h"
 #include "app/MainForm.h"
 #include "platform/Exceptions.h"
 #include "tests/app/PrintingWindow.h"
@@ -38,6 +37,7 @@
 #include "tests/support/cups/PrintServer.h"
 #include "tests/support/qt/QStringPrinter.h"
 #include "tests/support/zbar/ZbarDecode.h"
+#include "tests/wallet/ExampleWallets.h"
 
 namespace qn {
 namespace {

@@ -32,13 +32,13 @@
 #include <unistd.h>
 #include <vector>
 
-#include "ExampleWallets.h"
 #include "app/MainForm.h"
-#include "app/PrintJob.h"
 #include "platform/Exceptions.h"
+#include "print/PrintJob.h"
 #include "tests/app/WindowControls.h"
 #include "tests/support/fuse/Mounts.h"
 #include "tests/support/qt/QStringPrinter.h"
+#include "tests/wallet/ExampleWallets.h"
 
 namespace qn {
 namespace {

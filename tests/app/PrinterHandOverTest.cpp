@@ -27,7 +27,6 @@
 #include <string_view>
 #include <vector>
 
-#include "ExampleWallets.h"
 #include "PrintChildren.h"
 #include "app/MainForm.h"
 #include "tests/app/WindowControls.h"
@@ -35,6 +34,7 @@
 #include "tests/support/cups/BreakingProxy.h"
 #include "tests/support/cups/PrintServer.h"
 #include "tests/support/qt/QStringPrinter.h"
+#include "tests/wallet/ExampleWallets.h"
 
 // The window hands a page to the tests' print server through a socket that
 // breaks or stalls the connection (test::TBreakingProxy): what the window then

@@ -5,7 +5,7 @@
 #include "PrintChildren.h"
 
 #include "app/ProgramModules.h"
-#include "app/TahomaFaces.h"
+#include "platform/qt/TahomaFaces.h"
 #include "tests/support/PrintSystem.h"
 #include "tests/support/qt/QtTestMain.h"
 
@@ -19,8 +19,7 @@
 int main(int argc, char** argv) {
     const bool child = argc > 1 && (std::strcmp(argv[1], qn::PrinterCopyInMemoryChildArgument) == 0 ||
                                     std::strcmp(argv[1], qn::PrintToPrinterChildArgument) == 0 ||
-                                    std::strcmp(argv[1], qn::SavedOptionsChildArgument) == 0 ||
-                                    std::strcmp(argv[1], qn::PdfFileChildArgument) == 0);
+                                    std::strcmp(argv[1], qn::SavedOptionsChildArgument) == 0);
     if (!child) {
         qn::test::UsePrivateRuntimeFolder();
         qn::test::KeepAwayFromThePrintSystem();
@@ -35,8 +34,6 @@ int main(int argc, char** argv) {
             return qn::RunPrintToPrinterChild(QCoreApplication::arguments().mid(2));
         if (argc > 1 && std::strcmp(argv[1], qn::SavedOptionsChildArgument) == 0)
             return qn::RunSavedOptionsChild(QCoreApplication::arguments().mid(2));
-        if (argc > 1 && std::strcmp(argv[1], qn::PdfFileChildArgument) == 0)
-            return qn::RunPdfFileChild(QCoreApplication::arguments().mid(2));
         return RUN_ALL_TESTS();
     });
 }
