@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 class QDialog;
@@ -29,6 +30,7 @@ enum class TDialogPart {
     PropertiesTabs, // the pages of the Properties
     JobOptionsPage, // the class of the Job Options page, one of those tabs
     PagesPerSheet,  // the group of pages per sheet
+    Count,          // the number of parts
 };
 
 // How the toolkit names a part.
@@ -52,7 +54,7 @@ struct TToolkitName {
 };
 
 // One row per part, in the order of TDialogPart.
-inline constexpr std::array<TToolkitName, 10> ToolkitNames{{
+inline constexpr std::array<TToolkitName, std::size_t(TDialogPart::Count)> ToolkitNames{{
     {TDialogPart::PrinterList, TPartHome::PrintDialog, TNameKind::ObjectName, "printers", "QComboBox"},
     {TDialogPart::PdfFileEntry, TPartHome::PrintDialog, TNameKind::PrinterListEntry, "Print to File (PDF)",
      ""},
