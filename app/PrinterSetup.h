@@ -2,15 +2,13 @@
 
 #include <QPrinter>
 #include <QString>
-#include <QVariant>
 
 #include <memory>
 #include <optional>
-#include <vector>
 
+#include "app/PrintDialogControls.h"
 #include "print/PrintServerProbe.h"
 
-class QDialog;
 class QWidget;
 
 namespace qn {
@@ -66,24 +64,15 @@ class TPrinterSetup {
     bool Execute();
 
   private:
-    // The value of one control of the Properties, found again by its class,
-    // its object name and its place among controls of that name.
-    struct TControlValue {
-        QString key;
-        QVariant value;
-    };
-    using TControlValues = std::vector<TControlValue>;
+    // One dialog's session: the copy of the choice it works on and what the
+    // dialog's handlers keep while it is open (PrinterSetup.cpp).
+    class TSession;
 
-    void OfferChosenFile(QDialog& dialog) const;
-    static void PutFileNameInHome(QDialog& dialog);
     static std::unique_ptr<QPrinter> MakeFirstPrinter(const TPrintServerAnswer& server);
     void AdoptLookedUpPrinter();
     std::optional<bool> AskTheServerFirst();
     bool ChoosePdfFileOnly();
     void SetPrinterPaper(QPrinter& printer) const;
-    void PrepareProperties(QDialog& properties, QPrinter& setup) const;
-    static TControlValues ValuesOf(QDialog& properties);
-    static void Restore(QDialog& properties, const TControlValues& values, bool portableOnly);
 
     QWidget* FParent;
     // The print server's answer at start-up, asked before the printer is made.

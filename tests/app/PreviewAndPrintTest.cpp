@@ -35,13 +35,9 @@
 #include "tests/support/EnvironmentVariable.h"
 #include "tests/support/MemoryFolder.h"
 #include "tests/support/cups/PrintServer.h"
+#include "tests/support/qt/QStringPrinter.h"
 #include "tests/support/zbar/ZbarDecode.h"
 #include "tests/wallet/ExampleWallets.h"
-
-// Failing checks on Qt strings print them as text.
-static void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace qn {
 namespace {

@@ -14,15 +14,11 @@
 
 #include "app/MainForm.h"
 #include "tests/app/WindowControls.h"
+#include "tests/support/qt/QStringPrinter.h"
 #include "tests/wallet/ExampleWallets.h"
 
 // The status bar speaks of the wallet on screen: what it said of a print is
 // gone once that wallet is, and a failed print shows as a failure.
-
-// Failing checks on Qt strings print them as text.
-static void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace qn {
 namespace {

@@ -37,12 +37,8 @@
 #include "print/PrintJob.h"
 #include "tests/app/WindowControls.h"
 #include "tests/support/fuse/Mounts.h"
+#include "tests/support/qt/QStringPrinter.h"
 #include "tests/wallet/ExampleWallets.h"
-
-// Failing checks on Qt strings print them as text.
-static void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace qn {
 namespace {
@@ -66,9 +62,9 @@ TPrintResult PrintPage(const QString& file, const QString& words) {
 
 // On media that fail the folder's sync or keep no permissions the new page
 // stays, complete, in place of the earlier one, and the result says what the
-// person must know. Before, a failed folder sync removed the new file after
-// the earlier one was gone, and a medium showing the file as readable by all
-// was not mentioned (or, refusing chmod, took no page at all).
+// person must know: a failed folder sync leaves the new file in place (the
+// earlier one is gone by then), a medium that shows the file as readable by
+// all is named in a warning, and one that refuses chmod still takes the page.
 TEST(PrintToFileTest, OnMediaThatFailASyncOrKeepNoPermissionsTheNewPageStaysAndTheResultWarns) {
     const std::string notPrivate = "The medium does not keep the file private (its mode is 0644, not 0600): "
                                    "anyone who can read that medium can read the keys.";
@@ -386,8 +382,8 @@ TEST_F(PrintToFileWindowTest, AWarningOfTheResultIsShownInAMessage) {
 
 // Printer setup only chooses the file: on OK it asks nothing about an
 // existing file and opens nothing (a FIFO opened for writing would block the
-// window); the question comes when the page is printed. Before, Qt's dialog
-// asked to overwrite, and opened the chosen name for appending. The FIFO's
+// window), where Qt's own dialog would ask to overwrite and open the chosen
+// name for appending; the question comes when the page is printed. The FIFO's
 // reader, open beforehand, sees a hang-up only if a writer came and went.
 TEST_F(PrintToFileWindowTest, PrinterSetupNeitherAsksNorOpensTheChosenFile) {
     const QString existing = folder.filePath("existing.pdf");

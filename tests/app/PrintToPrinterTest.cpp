@@ -30,6 +30,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MemoryFolder.h"
 #include "tests/support/cups/PrintServer.h"
+#include "tests/support/qt/QStringPrinter.h"
 #include "tests/wallet/ExampleWallets.h"
 
 // Printer jobs on a print server of the test's own (test::TPrintServer), run
@@ -37,11 +38,6 @@
 // print system's client library and the toolkit's printer list both take the
 // server from the environment of the process, and no job can reach any other.
 // The child reports on standard output, one "<what> <value>" line per fact.
-
-// Failing checks on Qt strings print them as text.
-static void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace qn {
 namespace {

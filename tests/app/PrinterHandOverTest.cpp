@@ -33,16 +33,12 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/cups/BreakingProxy.h"
 #include "tests/support/cups/PrintServer.h"
+#include "tests/support/qt/QStringPrinter.h"
 #include "tests/wallet/ExampleWallets.h"
 
 // The window hands a page to the tests' print server through a socket that
 // breaks or stalls the connection (test::TBreakingProxy): what the window then
 // says is what happened on the server, and the window keeps running.
-
-// Failing checks on Qt strings print them as text.
-static void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace qn {
 namespace {

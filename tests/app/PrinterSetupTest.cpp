@@ -20,11 +20,7 @@
 #include "app/MainForm.h"
 #include "tests/app/PrintingWindow.h"
 #include "tests/app/WindowControls.h"
-
-// Failing checks on Qt strings print them as text.
-static void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
+#include "tests/support/qt/QStringPrinter.h"
 
 namespace qn {
 namespace {

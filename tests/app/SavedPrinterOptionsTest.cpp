@@ -16,8 +16,8 @@
 #include "PrintChildren.h"
 #include "app/MainForm.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/support/MemoryFolder.h"
 #include "tests/support/cups/PrintServer.h"
+#include "tests/support/qt/QStringPrinter.h"
 #include "tests/wallet/ExampleWallets.h"
 
 // The person's own CUPS set-up, as lp honours it: a printer instance made with
@@ -25,7 +25,8 @@
 // and the options saved for a destination in ~/.cups/lpoptions reach its jobs,
 // beneath what the program sends for the page (its paper, orientation and the
 // copies shown in Printer setup). The window prints in a child whose HOME and
-// CUPS_SERVER are the test's own.
+// CUPS_SERVER are the test's own; it keeps the test program's private runtime
+// folder for its copy of the page.
 
 namespace qn {
 
@@ -61,8 +62,6 @@ class SavedPrinterOptionsTest : public testing::Test {
         ASSERT_NO_FATAL_FAILURE(server.AddQueue(LetterQueue, {"-o", "PageSize=Letter"}));
         ASSERT_TRUE(QDir(home.path()).mkpath(".cups"));
         ASSERT_TRUE(QDir(home.path()).mkpath("etc"));
-        ASSERT_FALSE(memory.Path().empty());
-        runtime = QString::fromStdString(memory.Path());
     }
 
     // The person's lpoptions file, as lpoptions writes it.
@@ -81,7 +80,6 @@ class SavedPrinterOptionsTest : public testing::Test {
                                {"HOME", home.path().toStdString()},
                                // The system's lpoptions file is the test's own (empty) too.
                                {"CUPS_SERVERROOT", home.filePath("etc").toStdString()},
-                               {"XDG_RUNTIME_DIR", runtime.toStdString()},
                                {"LPDEST", std::nullopt},
                                {"PRINTER", std::nullopt}},
                               std::chrono::seconds(120));
@@ -98,8 +96,6 @@ class SavedPrinterOptionsTest : public testing::Test {
 
     test::TPrintServer server;
     QTemporaryDir home;
-    test::TMemoryFolder memory; // the child's runtime folder, mode 0700
-    QString runtime;
 };
 
 // An instance the person made the default, with saved options: the window

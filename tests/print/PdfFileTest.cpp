@@ -35,6 +35,7 @@
 #include "tests/print/PdfFileChild.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/fuse/Mounts.h"
+#include "tests/support/qt/QStringPrinter.h"
 
 namespace qn {
 namespace {
@@ -117,8 +118,8 @@ TEST(PdfFileTest, CompletesOnlyAFileThatEndsAsAPdf) {
 // A folder others may write into but not read (a drop box, mode 0733 or
 // 1733, of another user) takes the page, as anyone but root meets it: the
 // earlier file of that name is replaced by the whole new page and nothing
-// else is left. Before, the folder could not be synced, and the new file was
-// removed after the earlier one was gone.
+// else is left. Such a folder cannot be opened for reading to sync it; the
+// new file must not be removed for that once the earlier one is gone.
 TEST(PdfFileTest, WritesIntoAFolderThatOthersMayWriteButNotRead) {
     for (mode_t mode : {mode_t(0733), mode_t(01733)}) {
         QTemporaryDir parent;
@@ -151,8 +152,8 @@ TEST(PdfFileTest, WritesIntoAFolderThatOthersMayWriteButNotRead) {
 
 // A link at the chosen name is written through, once: the file it points to
 // on another medium (directly or along a chain of links) holds the new page,
-// and the link stays a link. Before, the link was replaced by a file on the
-// local disk, and the other medium kept the earlier page.
+// and the link stays a link, neither replaced by a file on the local disk nor
+// leaving the earlier page on the other medium.
 TEST(PdfFileTest, WritesThroughALinkToTheFileItPointsTo) {
     const test::TTmpfsMount stick;
     ASSERT_FALSE(stick.Path().empty()) << stick.Error();
@@ -275,8 +276,8 @@ TEST(PdfFileTest, RefusesANameThatIsNoFileAndTouchesNothing) {
 }
 
 // The longest names the system allows work: a name of 255 bytes, and a path
-// of PATH_MAX - 1 bytes. Before, the new file's name was 8 bytes longer than
-// the chosen one and failed with "File name too long".
+// of PATH_MAX - 1 bytes. The new file written beside the chosen name must not
+// be longer than it, or such a name fails with "File name too long".
 TEST(PdfFileTest, WritesUnderTheLongestNamesTheSystemAllows) {
     QTemporaryDir folder;
     // Folders of 200 bytes, then one that leaves room for a name of 250.

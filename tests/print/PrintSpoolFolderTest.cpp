@@ -16,6 +16,7 @@
 #include "print/PrintSpoolFolder.h"
 #include "tests/support/EnvironmentVariable.h"
 #include "tests/support/MemoryFolder.h"
+#include "tests/support/qt/QStringPrinter.h"
 
 namespace qn {
 namespace {
@@ -111,8 +112,8 @@ TEST(PrintSpoolFolderTest, RefusesWhenNoMemoryFolderIsAvailable) {
 
 // The shared memory folder serves only where no other user can move or
 // replace the folders of others in it: a folder of root or this user, sticky
-// or writable by its owner alone. Before, a world-writable folder without
-// the sticky bit was used, where another user could swap the job's folder.
+// or writable by its owner alone. A world-writable folder without the sticky
+// bit, where another user could swap the job's folder, is refused.
 TEST(PrintSpoolFolderTest, UsesSharedMemoryOnlyWhereOthersCannotReplaceTheJobsFolder) {
     const struct {
         mode_t mode;
@@ -152,8 +153,8 @@ TEST(PrintSpoolFolderTest, UsesSharedMemoryOnlyWhereOthersCannotReplaceTheJobsFo
 // Once checked, the job's folder is used through its descriptor: a folder put
 // in its place afterwards (here right after the checks, as another user with
 // write access to the parent could) gets nothing, and the page read back for
-// the printer is the one written. Before, the page was created and read back
-// by path, in whatever folder then stood there.
+// the printer is the one written, not one created or read by path in
+// whatever folder then stands there.
 TEST(PrintSpoolFolderTest, AFolderSwappedInAfterTheChecksCannotRedirectThePage) {
     const TMemoryFolder runtime;
     ASSERT_FALSE(runtime.Path().empty());

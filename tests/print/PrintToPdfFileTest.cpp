@@ -15,6 +15,7 @@
 #include "platform/Exceptions.h"
 #include "print/PrintJob.h"
 #include "tests/support/fuse/Mounts.h"
+#include "tests/support/qt/QStringPrinter.h"
 
 namespace qn {
 namespace {

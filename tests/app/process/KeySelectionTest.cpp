@@ -16,11 +16,7 @@
 #include "platform/ModuleSequence.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/EnvironmentVariable.h"
-
-// Failing checks on Qt strings print them as text.
-static void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
+#include "tests/support/qt/QStringPrinter.h"
 
 namespace qn {
 namespace {
