@@ -4,6 +4,7 @@
 
 #include "PrintChildren.h"
 
+#include "app/PrinterHandOver.h"
 #include "app/ProgramModules.h"
 #include "app/TahomaFaces.h"
 #include "tests/support/PrintSystem.h"
@@ -37,6 +38,9 @@ int main(int argc, char** argv) {
             return qn::RunSavedOptionsChild(QCoreApplication::arguments().mid(2));
         if (argc > 1 && std::strcmp(argv[1], qn::PdfFileChildArgument) == 0)
             return qn::RunPdfFileChild(QCoreApplication::arguments().mid(2));
-        return RUN_ALL_TESTS();
+        const int failed = RUN_ALL_TESTS();
+        // Hand-overs that windows let go of end before the application does.
+        qn::TPrinterHandOver::EndAll();
+        return failed;
     });
 }
