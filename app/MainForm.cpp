@@ -28,14 +28,14 @@
 #include <exception>
 #include <utility>
 
-#include "app/CoinTable.h"
-#include "app/PageImage.h"
 #include "app/PlainMessages.h"
-#include "app/PrintFlow.h"
 #include "app/PrinterSetup.h"
 #include "app/WalletCopies.h"
 #include "platform/Exceptions.h"
+#include "platform/qt/PageImage.h"
 #include "platform/qt/QtCanvas.h"
+#include "print/PrintFlow.h"
+#include "wallet/CoinTable.h"
 
 namespace qn {
 

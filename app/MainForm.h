@@ -9,12 +9,12 @@
 #include <memory>
 #include <optional>
 
-#include "app/PreviewGeometry.h"
-#include "app/Wallet.h"
-#include "app/WalletGeneration.h"
-#include "app/WalletPage.h"
+#include "page/PreviewGeometry.h"
+#include "page/WalletPage.h"
 #include "platform/Canvas.h"
 #include "qr/BarcodeComponent.h"
+#include "wallet/Wallet.h"
+#include "wallet/WalletGeneration.h"
 
 class QCloseEvent;
 class QMargins;

@@ -8,21 +8,12 @@
 #include <optional>
 #include <vector>
 
-#include "app/CupsPrinter.h"
-#include "app/PrintServerProbe.h"
+#include "print/PrintServerProbe.h"
 
 class QDialog;
 class QWidget;
 
 namespace qn {
-
-// The job options that Printer setup chose for a printer job: the paper,
-// orientation, copies, collation, sides, colour and page order of the
-// printer, and every option the person picked in the printer's Properties
-// (scheduling such as "job-hold-until", pages per sheet, banner pages,
-// priority, billing, page set and the printer driver's own options), as Qt
-// keeps them on the printer. Options without a value are left out.
-std::vector<TJobOption> ChosenJobOptions(const QPrinter& chosen);
 
 // Printer setup: chooses the printer or PDF file, the paper, its orientation
 // and the printer's job options for the next print, through Qt's print dialog

@@ -1,9 +1,8 @@
 #include "app/ProgramModules.h"
 
-#include "app/Base58.h"
-#include "app/Base58Alphabet.h"
 #include "core/CoreModules.h"
 #include "ec/EcModules.h"
+#include "wallet/WalletModules.h"
 
 namespace qn {
 
@@ -11,9 +10,7 @@ TModuleSequence ProgramModules() {
     TModuleSequence sequence;
     AddCoreModules(sequence);
     AddEcModules(sequence);
-    // The Base58 alphabets and encoders come last.
-    sequence.Add({"Base58 alphabets", &TBase58Alphabet::CreateAlphabets, &TBase58Alphabet::DestroyAlphabets});
-    sequence.Add({"Base58 encoders", &TBase58::CreateEncoders, &TBase58::DestroyEncoders});
+    AddWalletModules(sequence);
     return sequence;
 }
 

@@ -5,7 +5,7 @@
 namespace qn {
 
 // The whole program's start-up sequence: the core, the curves, then the
-// application's own modules.
+// wallet's own modules.
 TModuleSequence ProgramModules();
 
 } // namespace qn

@@ -11,8 +11,8 @@
 
 #include "app/MainForm.h"
 #include "app/PlainMessages.h"
-#include "app/TahomaFaces.h"
 #include "platform/Exceptions.h"
+#include "platform/qt/TahomaFaces.h"
 
 namespace qn {
 

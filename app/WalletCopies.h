@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Wallet.h"
+#include "wallet/Wallet.h"
 
 class QLineEdit;
 

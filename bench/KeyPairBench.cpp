@@ -15,7 +15,6 @@
 #include <string>
 
 #include "app/ProgramModules.h"
-#include "app/WalletGeneration.h"
 #include "core/securerandom/SecureRandom.h"
 #include "ec/keys/ECKeyGenerationParameters.h"
 #include "ec/keys/ECKeyPairGenerator.h"
@@ -23,6 +22,7 @@
 #include "ec/params/ECDomainParameters.h"
 #include "ec/params/SecNamedCurves.h"
 #include "platform/ModuleSequence.h"
+#include "wallet/WalletGeneration.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "app/MainForm.h"
-#include "tests/app/ExampleWallets.h"
 #include "tests/app/WindowControls.h"
+#include "tests/wallet/ExampleWallets.h"
 
 // Texts from outside (a file name, a print server's refusal, an error of the
 // system) reach the person through the window's own message boxes, which show

@@ -28,7 +28,6 @@
 #include <string>
 #include <vector>
 
-#include "ExampleWallets.h"
 #include "app/MainForm.h"
 #include "platform/Exceptions.h"
 #include "tests/app/PrintingWindow.h"
@@ -37,6 +36,7 @@
 #include "tests/support/MemoryFolder.h"
 #include "tests/support/cups/PrintServer.h"
 #include "tests/support/zbar/ZbarDecode.h"
+#include "tests/wallet/ExampleWallets.h"
 
 // Failing checks on Qt strings print them as text.
 static void PrintTo(const QString& text, std::ostream* out) {

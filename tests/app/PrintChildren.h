@@ -28,11 +28,6 @@ int RunPrintToPrinterChild(const QStringList& arguments);
 inline constexpr const char* SavedOptionsChildArgument = "--saved-options-child";
 int RunSavedOptionsChild(const QStringList& arguments);
 
-// PdfFileTest's child: writes a page to the file named after it and is
-// killed by the system at the moment the page would be given a name.
-inline constexpr const char* PdfFileChildArgument = "--pdf-file-child";
-int RunPdfFileChild(const QStringList& arguments);
-
 // The queues the printing tests make on their print server, named after the
 // paper each one prints on by default.
 inline constexpr const char* A4Queue = "QuillnestA4";

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "app/MainForm.h"
-#include "app/PrintServerProbe.h"
+#include "print/PrintServerProbe.h"
 #include "tests/app/PrintingWindow.h"
 #include "tests/app/WindowControls.h"
 #include "tests/support/cups/BreakingProxy.h"

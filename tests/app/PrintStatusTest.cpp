@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "ExampleWallets.h"
 #include "app/MainForm.h"
 #include "tests/app/WindowControls.h"
+#include "tests/wallet/ExampleWallets.h"
 
 // The status bar speaks of the wallet on screen: what it said of a print is
 // gone once that wallet is, and a failed print shows as a failure.

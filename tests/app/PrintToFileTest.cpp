@@ -32,12 +32,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "ExampleWallets.h"
 #include "app/MainForm.h"
-#include "app/PrintJob.h"
 #include "platform/Exceptions.h"
+#include "print/PrintJob.h"
 #include "tests/app/WindowControls.h"
 #include "tests/support/fuse/Mounts.h"
+#include "tests/wallet/ExampleWallets.h"
 
 // Failing checks on Qt strings print them as text.
 static void PrintTo(const QString& text, std::ostream* out) {

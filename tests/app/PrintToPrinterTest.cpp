@@ -24,13 +24,13 @@
 #include <unistd.h>
 #include <vector>
 
-#include "ExampleWallets.h"
 #include "PrintChildren.h"
 #include "app/MainForm.h"
-#include "app/PrintJob.h"
+#include "print/PrintJob.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MemoryFolder.h"
 #include "tests/support/cups/PrintServer.h"
+#include "tests/wallet/ExampleWallets.h"
 
 // Printer jobs on a print server of the test's own (test::TPrintServer), run
 // in a child of the test program whose CUPS_SERVER names that server: the

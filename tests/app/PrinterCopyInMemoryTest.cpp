@@ -17,12 +17,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "ExampleWallets.h"
 #include "PrintChildren.h"
 #include "app/MainForm.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MemoryFolder.h"
 #include "tests/support/cups/PrintServer.h"
+#include "tests/wallet/ExampleWallets.h"
 
 // Where the page goes on its way to a printer. Qt's own print path hands a job
 // to the print server as a temporary file of the whole page in the temporary

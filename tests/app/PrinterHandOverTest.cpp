@@ -29,14 +29,14 @@
 #include <string_view>
 #include <vector>
 
-#include "ExampleWallets.h"
 #include "PrintChildren.h"
 #include "app/MainForm.h"
-#include "app/PrinterHandOver.h"
+#include "print/PrinterHandOver.h"
 #include "tests/app/WindowControls.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/cups/BreakingProxy.h"
 #include "tests/support/cups/PrintServer.h"
+#include "tests/wallet/ExampleWallets.h"
 
 // The window hands a page to the tests' print server through a socket that
 // breaks or stalls the connection (test::TBreakingProxy): what the window then

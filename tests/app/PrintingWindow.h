@@ -20,10 +20,10 @@
 
 #include "app/MainForm.h"
 #include "platform/Exceptions.h"
-#include "tests/app/ExampleWallets.h"
 #include "tests/app/WindowControls.h"
 #include "tests/support/cups/PrintServer.h"
 #include "tests/support/zbar/ZbarDecode.h"
+#include "tests/wallet/ExampleWallets.h"
 
 namespace qn::test {
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "ExampleWallets.h"
 #include "PrintChildren.h"
 #include "app/MainForm.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MemoryFolder.h"
 #include "tests/support/cups/PrintServer.h"
+#include "tests/wallet/ExampleWallets.h"
 
 // The person's own CUPS set-up, as lp honours it: a printer instance made with
 // lpoptions prints (and is the default printer when the person made it so),

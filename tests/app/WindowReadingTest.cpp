@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/MainForm.h"
-#include "tests/app/ExampleWallets.h"
 #include "tests/app/WindowControls.h"
+#include "tests/wallet/ExampleWallets.h"
 
 // The window reads right for every person: in a dark theme, through a
 // screen reader, and where no web browser can be opened.

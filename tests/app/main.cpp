@@ -4,9 +4,9 @@
 
 #include "PrintChildren.h"
 
-#include "app/PrinterHandOver.h"
 #include "app/ProgramModules.h"
-#include "app/TahomaFaces.h"
+#include "platform/qt/TahomaFaces.h"
+#include "print/PrinterHandOver.h"
 #include "tests/support/PrintSystem.h"
 #include "tests/support/qt/QtTestMain.h"
 
@@ -20,8 +20,7 @@
 int main(int argc, char** argv) {
     const bool child = argc > 1 && (std::strcmp(argv[1], qn::PrinterCopyInMemoryChildArgument) == 0 ||
                                     std::strcmp(argv[1], qn::PrintToPrinterChildArgument) == 0 ||
-                                    std::strcmp(argv[1], qn::SavedOptionsChildArgument) == 0 ||
-                                    std::strcmp(argv[1], qn::PdfFileChildArgument) == 0);
+                                    std::strcmp(argv[1], qn::SavedOptionsChildArgument) == 0);
     if (!child) {
         qn::test::UsePrivateRuntimeFolder();
         qn::test::KeepAwayFromThePrintSystem();
@@ -36,8 +35,6 @@ int main(int argc, char** argv) {
             return qn::RunPrintToPrinterChild(QCoreApplication::arguments().mid(2));
         if (argc > 1 && std::strcmp(argv[1], qn::SavedOptionsChildArgument) == 0)
             return qn::RunSavedOptionsChild(QCoreApplication::arguments().mid(2));
-        if (argc > 1 && std::strcmp(argv[1], qn::PdfFileChildArgument) == 0)
-            return qn::RunPdfFileChild(QCoreApplication::arguments().mid(2));
         const int failed = RUN_ALL_TESTS();
         // Hand-overs that windows let go of end before the application does.
         qn::TPrinterHandOver::EndAll();

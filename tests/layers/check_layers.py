@@ -6,8 +6,15 @@ Each folder's CMakeLists.txt makes its library with
 and says in a comment "May include: <folders>." This check reads both, and
 fails when a source includes a header of a folder that its library does not
 build on (directly or through those it names), or when the comment and the
-libraries disagree. Usage: check_layers.py <source root>
+libraries disagree.
+
+The same comment says which outside libraries a folder may include: "Qt" (any
+of the toolkit's headers), "Qt without widgets" (none of its widgets: the
+headers of QtWidgets and the print dialogs), "libcups" (the print system's
+client library). A folder that names none of them includes none of them.
+Usage: check_layers.py <source root> [<the toolkit's include folders, ;-separated>]
 """
+import glob
 import pathlib
 import re
 import sys
@@ -15,6 +22,7 @@ import sys
 root = pathlib.Path(sys.argv[1])
 call = re.compile(r"qn_library\((\w+)\s+\$\{CMAKE_CURRENT_SOURCE_DIR\}(/\S+)?((?:\s+[\w:]+)*)\)")
 include = re.compile(r'^#include "([^"]+)"', re.M)
+system_include = re.compile(r"^#include <([^>]+)>", re.M)
 
 folder_of = {}  # library -> its folder, relative to the root
 needs = {}  # library -> the libraries (of ours) it links
@@ -67,6 +75,45 @@ for folder, text in sorted(stated.items()):
     if unknown or expanded != actual:
         faults.append(f"{folder}/CMakeLists.txt says it may include {sorted(words)}, "
                       f"but its library builds on {sorted(actual)}")
+
+def widget_headers():
+    """The toolkit's widget headers: all of QtWidgets, and the dialogs and
+    widgets of QtPrintSupport."""
+    given = sys.argv[2].split(";") if len(sys.argv) > 2 else []
+    modules = [pathlib.Path(d) for d in given if pathlib.Path(d).name in ("QtWidgets", "QtPrintSupport")]
+    if not modules:
+        modules = [pathlib.Path(d) for m in ("QtWidgets", "QtPrintSupport")
+                   for d in glob.glob(f"/usr/include/*/qt6/{m}")]
+    names = set()
+    for module in modules:
+        if module.name == "QtWidgets":
+            names |= {f.name for f in module.iterdir()}
+        elif module.name == "QtPrintSupport":
+            names |= {f.name for f in module.iterdir() if re.search(r"(Dialog|Widget)$", f.name)}
+    return names
+
+
+def is_qt(header):
+    return re.match(r"Q[A-Z]|Qt[A-Z]", header) is not None
+
+
+widgets = widget_headers()
+if not widgets:
+    faults.append("the toolkit's widget headers were not found (pass its include folders)")
+for name, folder in sorted(folder_of.items()):
+    prose = re.sub(r"\(.*?\)", "", stated.get(folder, ""))
+    qt = re.search(r"\bQt\b", prose) is not None
+    qt_widgets = qt and "without widgets" not in prose
+    cups = "libcups" in prose
+    for source in sorted((root / folder).glob("*.[ch]*")):
+        for header in system_include.findall(source.read_text()):
+            base = header.split("/")[-1]
+            if is_qt(header) and not qt:
+                faults.append(f"{source.relative_to(root)} includes <{header}>: {folder}/ may not include Qt")
+            elif is_qt(header) and not qt_widgets and (base in widgets or header.startswith("QtWidgets/")):
+                faults.append(f"{source.relative_to(root)} includes <{header}>: {folder}/ may not include widgets")
+            elif header.startswith("cups/") and not cups:
+                faults.append(f"{source.relative_to(root)} includes <{header}>: {folder}/ may not include libcups")
 if not folder_of:
     faults.append("no libraries found")
 print("\n".join(faults) if faults else f"{len(folder_of)} libraries include only from below them")

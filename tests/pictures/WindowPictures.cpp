@@ -13,8 +13,8 @@
 
 #include "app/MainForm.h"
 #include "app/ProgramModules.h"
-#include "app/TahomaFaces.h"
-#include "tests/app/ExampleWallets.h"
+#include "platform/qt/TahomaFaces.h"
+#include "tests/wallet/ExampleWallets.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

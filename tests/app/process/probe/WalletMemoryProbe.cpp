@@ -21,8 +21,8 @@
 
 #include "app/MainForm.h"
 #include "app/ProgramModules.h"
-#include "app/TahomaFaces.h"
 #include "platform/ModuleSequence.h"
+#include "platform/qt/TahomaFaces.h"
 
 namespace {
 

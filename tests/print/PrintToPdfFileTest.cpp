@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <string>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "platform/Exceptions.h"
+#include "print/PrintJob.h"
+#include "tests/support/fuse/Mounts.h"
+
+namespace qn {
+namespace {
+
+// A PDF file as Printer setup chooses it; without a name, the printer Qt
+// gives where no printer is installed (setting an empty name would pick the
+// machine's default printer instead, where there is one).
+void ChoosePdfFile(QPrinter& chosen, const QString& file) {
+    chosen.setOutputFormat(QPrinter::PdfFormat);
+    if (!file.isEmpty())
+        chosen.setOutputFileName(file);
+}
+
+// A job for a PDF file draws on the very page the preview shows: the chosen
+// printer's printable page at its resolution.
+TEST(PrintToPdfFileTest, APdfJobHasTheChosenPrintablePage) {
+    QTemporaryDir folder;
+    for (auto paper : {QPageSize::A4, QPageSize::Letter})
+        for (auto orientation : {QPageLayout::Portrait, QPageLayout::Landscape}) {
+            QPrinter chosen(QPrinter::HighResolution);
+            ChoosePdfFile(chosen, folder.filePath("wallet.pdf"));
+            chosen.setPageSize(QPageSize(paper));
+            chosen.setPageOrientation(orientation);
+            TPrintJob job(chosen, "Paper wallet");
+            const std::string what =
+                QPageSize(paper).name().toStdString() + " " + std::to_string(int(orientation));
+            EXPECT_EQ(job.Device().width(), chosen.width()) << what;
+            EXPECT_EQ(job.Device().height(), chosen.height()) << what;
+            EXPECT_EQ(job.Device().logicalDpiX(), chosen.logicalDpiX()) << what;
+            EXPECT_EQ(job.Device().logicalDpiY(), chosen.logicalDpiY()) << what;
+        }
+}
+
+// Draws a page with the words on a job for the file and finishes it.
+TPrintResult PrintPage(const QString& file, const QString& words) {
+    QPrinter chosen(QPrinter::HighResolution);
+    ChoosePdfFile(chosen, file);
+    TPrintJob job(chosen, "Paper wallet");
+    QPainter painter(&job.Device());
+    painter.drawText(200, 200, words);
+    EXPECT_TRUE(painter.end());
+    return job.Finish();
+}
+
+QByteArray Contents(const QString& file) {
+    QFile opened(file);
+    return opened.open(QIODevice::ReadOnly) ? opened.readAll() : QByteArray();
+}
+
+// No file may grow past limit bytes while the object lives, as on a full
+// medium; a write beyond fails with EFBIG instead of ending the process.
+class TFileSizeLimit {
+  public:
+    explicit TFileSizeLimit(rlim_t limit) : FOldHandler(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &FOld);
+        rlimit limited = FOld;
+        limited.rlim_cur = limit;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    }
+    ~TFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &FOld);
+        std::signal(SIGXFSZ, FOldHandler);
+    }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+  private:
+    rlimit FOld{};
+    void (*FOldHandler)(int);
+};
+
+// The file is the user's alone whatever the umask, the result tells its path
+// and true size, and nothing else is left in its folder.
+TEST(PrintToPdfFileTest, APdfFileIsWrittenWholeAndPrivately) {
+    for (mode_t mask : {mode_t(022), mode_t(0)}) {
+        QTemporaryDir folder;
+        const QString file = folder.filePath("wallet.pdf");
+        const mode_t before = umask(mask);
+        const TPrintResult result = PrintPage(file, "test page");
+        umask(before);
+        struct stat status {};
+        ASSERT_EQ(stat(file.toLocal8Bit().constData(), &status), 0) << "umask " << mask;
+        EXPECT_EQ(status.st_mode & 07777, 0600u) << "umask " << mask;
+        EXPECT_TRUE(result.toFile);
+        EXPECT_EQ(result.destination, file);
+        EXPECT_EQ(result.bytes, status.st_size);
+        EXPECT_EQ(result.jobId, 0);
+        EXPECT_TRUE(Contents(file).trimmed().endsWith("%%EOF"));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                  QStringList{"wallet.pdf"});
+    }
+}
+
+// A medium that fills up part-way: the job is reported as not written with
+// the system's reason, its partial file is gone, and a file of the same name
+// from an earlier print is left exactly as it was.
+TEST(PrintToPdfFileTest, AFullMediumLeavesNoPartialFileAndKeepsTheEarlierOne) {
+    constexpr rlim_t Limit = 4096;
+    for (bool earlier : {false, true}) {
+        QTemporaryDir folder;
+        const QString file = folder.filePath("wallet.pdf");
+        if (earlier)
+            PrintPage(file, "earlier page");
+        const QByteArray before = Contents(file);
+        ASSERT_GT(PrintPage(folder.filePath("unlimited.pdf"), "later page").bytes, qint64(Limit))
+            << "the page must not fit under the limit";
+        QFile::remove(folder.filePath("unlimited.pdf"));
+        try {
+            const TFileSizeLimit limit(Limit);
+            PrintPage(file, "later page");
+            ADD_FAILURE() << "a page larger than the medium was reported as written";
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Message(),
+                      "The wallet was not written to \"" + file.toStdString() +
+                          "\" (File too large), and no partial file was left. Free space on the medium or "
+                          "choose another file in Printer setup, then print again.");
+        }
+        EXPECT_EQ(Contents(file), before) << "earlier file: " << earlier;
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                  earlier ? QStringList{"wallet.pdf"} : QStringList{});
+    }
+}
+
+// A job that cannot start says why, and writes nothing; where the name is a
+// link, the message names the file it leads to, on the medium that failed,
+// not the link.
+TEST(PrintToPdfFileTest, AJobThatCannotStartSaysWhy) {
+    QTemporaryDir folder;
+    QTemporaryDir links;
+    const test::TTmpfsMount readOnly;
+    ASSERT_FALSE(readOnly.Path().empty()) << readOnly.Error();
+    const QString onReadOnly = QString::fromStdString(readOnly.Path()) + "/wallet.pdf";
+    QFile earlier(onReadOnly);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly) && earlier.write("%PDF-1.4\n%%EOF\n") > 0);
+    earlier.close();
+    ASSERT_EQ(mount(nullptr, readOnly.Path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    const QString missing = folder.filePath("missing/wallet.pdf");
+    const QString toMissing = links.filePath("to-missing.pdf");
+    const QString toReadOnly = links.filePath("to-read-only.pdf");
+    ASSERT_EQ(symlink(missing.toLocal8Bit().constData(), toMissing.toLocal8Bit().constData()), 0);
+    ASSERT_EQ(symlink(onReadOnly.toLocal8Bit().constData(), toReadOnly.toLocal8Bit().constData()), 0);
+    const std::string noFolder = "(No such file or directory). Its folder does not exist (was a medium "
+                                 "removed?): choose an existing folder in Printer setup, then print again.";
+    const std::pair<QString, std::string> rows[] = {
+        {"", "The print job could not be started: no printer is available. Choose \"Print to File (PDF)\" in "
+             "Printer setup to write the wallet to a PDF file."},
+        {missing, "The print job could not be started: the file \"" + missing.toStdString() +
+                      "\" cannot be written " + noFolder},
+        {toMissing, "The print job could not be started: the file \"" + missing.toStdString() +
+                        "\" cannot be written " + noFolder},
+        {toReadOnly, "The print job could not be started: the file \"" + onReadOnly.toStdString() +
+                         "\" cannot be written (Read-only file system). The medium is read-only: make it "
+                         "writable or choose a file on another medium in Printer setup, then print again."},
+    };
+    for (const auto& [file, message] : rows) {
+        QPrinter chosen(QPrinter::HighResolution);
+        ChoosePdfFile(chosen, file);
+        try {
+            TPrintJob job(chosen, "Paper wallet");
+            ADD_FAILURE() << "started: " << file.toStdString();
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Message(), message);
+        }
+    }
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+    EXPECT_EQ(QDir(QString::fromStdString(readOnly.Path()))
+                  .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+              QStringList{"wallet.pdf"});
+}
+
+} // namespace
+} // namespace qn

@@ -1,0 +1,17 @@
+#include <QGuiApplication>
+
+#include <cstring>
+
+#include "tests/print/PdfFileChild.h"
+#include "tests/support/qt/QtTestMain.h"
+
+// The print tests run with an application object for the PDF writer, in a
+// process with a private runtime folder, away from the machine's print
+// system. The same program is PdfFileTest's child when started with its
+// argument; the child keeps the runtime folder that its test gave it.
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], qn::PdfFileChildArgument) == 0)
+        return qn::test::RunQtTestProgram<QGuiApplication>(
+            argc, argv, [] { return qn::RunPdfFileChild(QCoreApplication::arguments().mid(2)); });
+    return qn::test::RunQtTestProgram<QGuiApplication>(argc, argv);
+}
