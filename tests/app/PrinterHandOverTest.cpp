@@ -341,6 +341,33 @@ TEST_F(PrinterHandOverTest, CancellingOrClosingEndsAStalledJobAtOnce) {
     EXPECT_EQ(server.Jobs(Queue, "not-completed"), QStringList());
 }
 
+// The program ends (its event loop quits) with a window closed while its page
+// was on its way: the end waits for the hand-over, which cancels the job on
+// the server although the server's answers come late, and no thread of it is
+// left running once the event loop has ended.
+TEST_F(PrinterHandOverTest, TheProgramEndsOnlyOnceAClosedWindowsJobIsCancelled) {
+    if (IsSkipped())
+        return;
+    form->SetPrintServerTimeLimit(30s);
+    proxy->Arm(TFault::Stall, InsideThePage);
+    QTest::mouseClick(PrintButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return proxy->Fired(); }, 10000));
+    proxy->SetLate(300ms);
+    QTimer::singleShot(0, form.get(), [this] {
+        form->close();
+        QCoreApplication::quit();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QCoreApplication::exec();
+    EXPECT_FALSE(HandOverRuns()) << "the event loop ended with a hand-over's thread running";
+    EXPECT_LT(clock.elapsed(), TPrinterHandOver::EndWait.count());
+    const int job = OnlyJob();
+    ASSERT_NE(job, 0) << server.Jobs(Queue).join(' ').toStdString();
+    EXPECT_EQ(server.JobAttributes(job)["job-state"], "canceled");
+    EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+}
+
 // While a page is on its way, Printer setup waits too (its dialog would ask
 // the print server for its printers on the window's thread): its button is
 // off, and a click on it opens nothing. It comes back with Print when the job
