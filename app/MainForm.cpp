@@ -1,10 +1,8 @@
 #include "app/MainForm.h"
 
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,11 +29,12 @@
 #include <utility>
 
 #include "app/PlainMessages.h"
+#include "app/PrinterSetup.h"
+#include "app/WalletCopies.h"
 #include "platform/Exceptions.h"
 #include "platform/qt/PageImage.h"
 #include "platform/qt/QtCanvas.h"
-#include "platform/qt/QtWipe.h"
-#include "print/PrintJob.h"
+#include "print/PrintFlow.h"
 #include "wallet/CoinTable.h"
 
 namespace qn {
@@ -72,30 +71,6 @@ constexpr int BitBtn3Coin = 1;
 const QColor CaptionFieldColour(255, 255, 191);
 const QColor CaptionTextColour(0, 0, 0);
 
-// The shortest piece of a wallet text that counts as a copy of it: shorter
-// pieces tell little about a key or an address and may well be unrelated
-// texts.
-constexpr qsizetype MinimumPiece = 8;
-
-// True when held, blanks around it aside, contains the wallet text or is a
-// piece of it of at least MinimumPiece characters. Compared in place: no
-// further copy of either text is made.
-bool HoldsPieceOf(QStringView held, const std::string& walletText) {
-    if (walletText.empty())
-        return false;
-    const QLatin1String text(walletText.data(), qsizetype(walletText.size()));
-    const QStringView trimmed = held.trimmed();
-    return trimmed.contains(text) || (trimmed.size() >= MinimumPiece && text.contains(trimmed));
-}
-
-// True when held is a copy of any text of the wallet, its address included:
-// an address pasted after its wallet was replaced sends coins to keys that no
-// longer exist anywhere.
-bool HoldsPieceOf(QStringView held, const TWallet& wallet) {
-    return HoldsPieceOf(held, wallet.address) || HoldsPieceOf(held, wallet.key1) ||
-           HoldsPieceOf(held, wallet.key2);
-}
-
 QIcon ThemeIcon(const char* name, QStyle::StandardPixmap fallback, const QStyle* style) {
     return QIcon::fromTheme(QString::fromLatin1(name), style->standardIcon(fallback));
 }
@@ -103,7 +78,8 @@ QIcon ThemeIcon(const char* name, QStyle::StandardPixmap fallback, const QStyle*
 } // namespace
 
 TMainForm::TMainForm(TWalletGenerator generate, TErrorReporter reportError, QWidget* parent)
-    : QMainWindow(parent), FGenerate(std::move(generate)), FReportError(std::move(reportError)) {
+    : QMainWindow(parent), FGenerate(std::move(generate)), FReportError(std::move(reportError)),
+      PrinterSetupDialog1(std::make_unique<TPrinterSetup>(this)), FPrinter(PrinterSetupDialog1->Printer()) {
     if (!FReportError)
         FReportError = [this](const QString& message) { ShowErrorMessage(this, windowTitle(), message); };
     setObjectName("MainForm");
@@ -137,9 +113,11 @@ TMainForm::TMainForm(TWalletGenerator generate, TErrorReporter reportError, QWid
     CancelPrintBtn->setText("Cancel printing");
     statusBar()->addPermanentWidget(CancelPrintBtn);
     CancelPrintBtn->hide();
+    FWalletCopies = std::make_unique<TWalletCopies>(Edit2, Edit3);
 
     PlaceOnScreen();
     CreateBarcodeComponent();
+    CreatePrintFlow();
     ConnectHandlers();
     Guarded([this] { FormCreate(); });
     ShowPrinterLookUp();
@@ -394,42 +372,10 @@ void TMainForm::ShowWallet(TWallet wallet) {
     ShowCoinOfWallet();
 }
 
-// Lets go of the wallet on screen: no copy of its texts is left in the
-// clipboard or the selection, and no copy of its keys in the key fields'
-// storage (the field's text and the copy it displays) or the wallet's own
-// texts.
+// Lets go of the wallet on screen: no copy of its texts is left behind.
 void TMainForm::ReleaseWallet() {
-    if (!FWallet)
-        return;
-    ClearWalletCopies();
-    for (QLineEdit* field : {Edit2, Edit3}) {
-        QString text = field->text();
-        Wipe(text);
-        QString shown = field->displayText();
-        Wipe(shown);
-    }
-    Wipe(*FWallet);
-}
-
-// Clears the clipboard and the primary selection where either holds the
-// address or a key of the wallet on screen or a piece of one, whoever put it
-// there. The text is wiped as well where this is its last copy; a copy that
-// still shares its storage with a key field (a whole key selected there) is
-// wiped with the field's text when the wallet is released.
-void TMainForm::ClearWalletCopies() {
-    if (!FWallet)
-        return;
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    for (const QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection}) {
-        if (mode == QClipboard::Selection && !clipboard->supportsSelection())
-            continue;
-        QString held = clipboard->text(mode);
-        if (HoldsPieceOf(held, *FWallet)) {
-            clipboard->clear(mode);
-            if (held.isDetached())
-                Wipe(held);
-        }
-    }
+    if (FWallet)
+        FWalletCopies->Release(*FWallet);
 }
 
 // Sets the coin list to the wallet on screen without firing its change event.
@@ -439,23 +385,26 @@ void TMainForm::ShowCoinOfWallet() {
 }
 
 // A page still on its way to a printer is cancelled at once, whatever step it
-// is at, and the window waits for its hand-over to end: at once, or while the
-// job is cancelled on the print server (within the clean-up's bound, with
-// the window and its keys off the screen).
+// is at; its hand-over ends on its own, cancelling the job on the print
+// server, and the window does not wait for it.
 void TMainForm::closeEvent(QCloseEvent* event) {
-    if (FHandOver) {
-        FHandOver->Cancel();
-        hide();
-    }
-    FHandOver.reset();
-    ShowHandOverState();
-    ClearWalletCopies();
+    FPrintFlow->LetGo();
+    if (FWallet)
+        FWalletCopies->ClearClipboard(*FWallet);
     QMainWindow::closeEvent(event);
 }
 
 TMainForm::~TMainForm() {
-    FHandOver.reset();
+    FPrintFlow.reset();
     ReleaseWallet();
+}
+
+QPrinter& TMainForm::Printer() {
+    return FPrinter;
+}
+
+void TMainForm::SetPrintServerTimeLimit(std::chrono::milliseconds limit) {
+    FPrintFlow->SetTimeLimit(limit);
 }
 
 // Where the desktop can open no browser, the person is told, with the
@@ -502,9 +451,9 @@ void TMainForm::ZoomEdChange() {
 // the person pressed OK or Cancel. It waits, as printing does, while a page is
 // on its way (the button is disabled meanwhile).
 void TMainForm::PrinterSetupBtnClick() {
-    if (FHandOver)
+    if (FPrintFlow->State() != TPrintFlow::TState::Idle)
         return;
-    PrinterSetupDialog1.Execute();
+    PrinterSetupDialog1->Execute();
     ShowPrinterLookUp();
     PaintBox1Paint();
 }
@@ -514,9 +463,9 @@ void TMainForm::PrinterSetupBtnClick() {
 // what it said goes.
 void TMainForm::ShowPrinterLookUp() {
     const QString said =
-        PrinterSetupDialog1.NeedsLookUp()
+        PrinterSetupDialog1->NeedsLookUp()
             ? QString("The printers could not be looked up: %1. Printer setup and Print ask it again.")
-                  .arg(PrinterSetupDialog1.LookUpFailure())
+                  .arg(PrinterSetupDialog1->LookUpFailure())
             : QString();
     if (!said.isEmpty())
         statusBar()->showMessage(said);
@@ -531,14 +480,14 @@ void TMainForm::ShowPrinterLookUp() {
 // the preview follows that printer's paper; where it does not, nothing is
 // printed and the person is told why.
 void TMainForm::LookUpMissingPrinters() {
-    if (!PrinterSetupDialog1.NeedsLookUp())
+    if (!PrinterSetupDialog1->NeedsLookUp())
         return;
-    if (!PrinterSetupDialog1.LookUpPrinters()) {
+    if (!PrinterSetupDialog1->LookUpPrinters()) {
         const QString message =
             QString("Nothing was printed: the printers could not be looked up (%1). Check that the print "
                     "service is running and that this computer can reach it, then print again, or choose "
                     "\"Print to File (PDF)\" in Printer setup.")
-                .arg(PrinterSetupDialog1.LookUpFailure());
+                .arg(PrinterSetupDialog1->LookUpFailure());
         FPrinterLookUpSaid.clear();
         statusBar()->showMessage(message);
         throw Exception(message.toStdString());
@@ -575,57 +524,14 @@ void TMainForm::NotePrintPress(const QEvent& event) {
     FLastPrintPress = at;
 }
 
-// Printing to a PDF file that exists replaces it only when the person agrees,
-// asked before every such print. The question names the file that will be
-// replaced: where the chosen name is a link, the file it points to, which is
-// where the page goes. A name that cannot take the page (a link to nothing or
-// not followed, a FIFO, a device, a folder) is refused here, before anything
-// is drawn. The name is resolved once, here: file takes what the question
-// named, and the job writes there or nowhere.
-bool TMainForm::MayWriteChosenFile(std::optional<TPdfTarget>& file) {
-    if (FPrinter.outputFormat() != QPrinter::PdfFormat || FPrinter.outputFileName().isEmpty())
-        return true;
-    const QString chosen = QFileInfo(FPrinter.outputFileName()).absoluteFilePath();
-    TPdfTarget target;
-    try {
-        target = ResolvePdfTarget(chosen);
-    } catch (const EPdfFileError& error) {
-        const std::string message = error.Kind() != EPdfFileError::TKind::Refused
-                                        ? TPrintJob::FileNotStarted(chosen, error)
-                                        : "Nothing was printed: \"" + chosen.toStdString() +
-                                              "\" cannot take the page (" + error.Message() + "). " +
-                                              error.Advice();
-        statusBar()->showMessage(QString::fromStdString(message));
-        throw Exception(message);
-    }
-    const bool exists = target.exists;
-    const QString question =
-        target.viaLink ? QString("\"%1\" is a link to the file \"%2\", which already exists.\nDo you want to "
-                                 "replace that file with this wallet's page?")
-                             .arg(chosen, target.file)
-                       : QString("The file \"%1\" already exists.\nDo you want to replace it with this "
-                                 "wallet's page?")
-                             .arg(target.file);
-    const QString asked = target.file;
-    file = std::move(target);
-    if (!exists || AskYesNo(this, windowTitle(), question))
-        return true;
-    file.reset();
-    statusBar()->showMessage(QString("Nothing was printed: %1 was kept.").arg(asked));
-    return false;
-}
-
 // One job of one page on the chosen printer, drawn at the printer's own
-// resolution with unscaled fonts. Nothing is printed without a wallet, and a
-// job that cannot start, fails while drawing or ends in an error is reported,
-// in the status bar too. Each job draws on a PDF writer of its own, so a
-// failed job never keeps the chosen printer busy; a job for a printer spools
-// through a private folder in memory, never through the disk, and is handed
-// to the print server off the window's thread (StartHandOver).
+// resolution with unscaled fonts (TPrintFlow). Nothing is printed without a
+// wallet, and a job that cannot start, fails while drawing or ends in an error
+// is reported, in the status bar too.
 void TMainForm::PrintBtnClick() {
     if (std::exchange(FPrintPressRepeated, false))
         return; // the second press of a double-click: one print
-    if (FHandOver)
+    if (FPrintFlow->State() != TPrintFlow::TState::Idle)
         return; // the button is disabled meanwhile
     // What the bar said of an earlier print is no longer true once this one
     // starts, whether or not this one is refused.
@@ -633,155 +539,50 @@ void TMainForm::PrintBtnClick() {
     if (!FWallet)
         throw Exception("There is no wallet to print: no wallet has been generated.");
     LookUpMissingPrinters();
-    std::optional<TPdfTarget> file; // what the question named: the page goes there or nowhere
-    if (!MayWriteChosenFile(file))
-        return;
-    try {
-        auto job = std::make_unique<TPrintJob>(FPrinter, "Paper wallet", std::move(file));
-        DrawPrintPage(*job);
-        if (!job->ForPrinter()) {
-            ShowPrintResult(job->Finish(), QString::fromStdString(FWallet->address));
-            return;
-        }
-        job->ConfirmPage();
-        StartHandOver(std::move(job));
-    } catch (const std::exception& error) {
-        statusBar()->showMessage(QString::fromUtf8(error.what()));
-        throw;
-    }
+    FPrintFlow->Print(QString::fromStdString(FWallet->address));
 }
 
-// Draws the page on the job's device and ends the painter; a job that fails
-// here is ended with nothing printed.
-void TMainForm::DrawPrintPage(TPrintJob& job) {
-    QPagedPaintDevice& device = job.Device();
-    QPainter painter;
-    if (!painter.begin(&device))
-        throw Exception(job.NotStartedMessage());
-    try {
-        TQtCanvas canvas(painter);
-        const long double pixelsPerMm = device.logicalDpiX() / static_cast<long double>(MillimetresPerInch);
-        DrawWallet(canvas, double(pixelsPerMm), 1.0, device.width(), device.height());
-    } catch (const std::exception& error) {
-        painter.end();
-        const std::string left = job.Abort();
-        throw Exception(std::string("Printing was aborted: ") + error.what() + left);
-    }
-    if (!painter.end()) {
-        const std::string left = job.Abort();
-        throw Exception("The wallet page could not be completed: nothing was printed or written." + left);
-    }
-}
-
-void TMainForm::StartHandOver(std::unique_ptr<TPrintJob> job) {
-    const QString address = QString::fromStdString(FWallet->address);
-    FHandOver = std::make_unique<TPrinterHandOver>(
-        std::move(job), this,
-        [this, address](const THandOverOutcome& outcome) {
-            Guarded([this, &outcome, &address] { EndHandOver(outcome, address); });
+// The print flow draws the page of the wallet on screen and asks the person
+// before a file is replaced; what it says goes to the status bar and the
+// error reporter, and the controls follow its state.
+void TMainForm::CreatePrintFlow() {
+    FPrintFlow = std::make_unique<TPrintFlow>(
+        FPrinter,
+        [this](TCanvas& canvas, int dotsPerInch, int width, int height) {
+            const long double pixelsPerMm = dotsPerInch / static_cast<long double>(MillimetresPerInch);
+            DrawWallet(canvas, double(pixelsPerMm), 1.0, width, height);
         },
-        FPrintServerTimeLimit);
-    ShowHandOverState();
-    statusBar()->showMessage(QString("Sending the wallet page to the printer %1…").arg(FHandOver->Printer()));
+        [this](const QString& question) { return AskYesNo(this, windowTitle(), question); });
+    connect(FPrintFlow.get(), &TPrintFlow::StatusChanged, this, &TMainForm::ShowPrintStatus);
+    connect(FPrintFlow.get(), &TPrintFlow::MessageForPerson, this,
+            [this](const QString& message) { Guarded([this, &message] { FReportError(message); }); });
+    connect(FPrintFlow.get(), &TPrintFlow::StateChanged, this, &TMainForm::ShowPrintState);
 }
 
-// The hand-over's thread has ended: the window takes the outcome.
-void TMainForm::EndHandOver(const THandOverOutcome& outcome, const QString& address) {
-    FHandOver.reset();
-    ShowHandOverState();
-    if (outcome.result) {
-        ShowPrintResult(*outcome.result, address);
-        return;
-    }
-    statusBar()->showMessage(outcome.failure);
-    throw Exception(outcome.failure.toStdString());
+void TMainForm::ShowPrintStatus(const QString& text) {
+    if (text.isEmpty())
+        statusBar()->clearMessage();
+    else
+        statusBar()->showMessage(text);
 }
 
 // While a page is on its way, printing again, Printer setup (whose dialog
 // would ask the print server for its printers on the window's thread) and
 // replacing the wallet (whose page it is) wait, and the status bar offers to
-// cancel.
-void TMainForm::ShowHandOverState() {
-    const bool onItsWay = FHandOver != nullptr;
+// cancel until the person has.
+void TMainForm::ShowPrintState() {
+    const TPrintFlow::TState state = FPrintFlow->State();
+    const bool onItsWay = state != TPrintFlow::TState::Idle;
     PrintBtn->setEnabled(!onItsWay);
     PrinterSetupBtn->setEnabled(!onItsWay);
     BitBtn1->setEnabled(!onItsWay);
     CoinCombo->setEnabled(!onItsWay);
     CancelPrintBtn->setVisible(onItsWay);
-    CancelPrintBtn->setEnabled(onItsWay);
+    CancelPrintBtn->setEnabled(state == TPrintFlow::TState::OnItsWay);
 }
 
 void TMainForm::CancelPrintBtnClick() {
-    if (!FHandOver || FHandOver->Cancelling())
-        return;
-    FHandOver->Cancel();
-    CancelPrintBtn->setEnabled(false);
-    statusBar()->showMessage(
-        QString("Cancelling the print job on the printer %1…").arg(FHandOver->Printer()));
-}
-
-// Says in the status bar where the page of the wallet with this address went,
-// the place first (a long address may run past the bar's end); it stays until
-// the wallet is replaced or the next print starts. For a printer it says what
-// the print server said of the job: held until someone releases it, waiting
-// behind a paused printer and why, or printed although it was to be cancelled.
-// What the person must know besides (keys readable by others, a file not yet
-// safe on its medium, a page that waits at a paused printer or was printed
-// after all) is also shown in a message, too long and too important for the
-// status bar alone. The server's texts are joined as they are, never read as
-// markup or as place markers.
-void TMainForm::ShowPrintResult(const TPrintResult& result, const QString& address) {
-    using TState = TJobNews::TState;
-    QString where;
-    QString message;
-    if (result.toFile) {
-        where = QString("The wallet page was written to %1 (%2 bytes)")
-                    .arg(result.destination, QString::number(result.bytes));
-        if (!result.warning.isEmpty())
-            message =
-                QString("The wallet page was written to %1. %2").arg(result.destination, result.warning);
-    } else {
-        const QString job = QString::number(result.jobId);
-        const QString sent =
-            result.jobId > 0
-                ? QString("The wallet page was sent to the printer %1 as job %2").arg(result.destination, job)
-                : QString("The wallet page was sent to the printer %1").arg(result.destination);
-        const TJobNews& news = result.news;
-        const QString reason = QString::fromStdString(news.printerReason);
-        const QString paused = reason.isEmpty() ? QString("the printer is paused")
-                                                : "the printer is paused (\"" + reason + "\")";
-        const QString printed =
-            QString("The wallet page was printed on the printer %1 as job %2").arg(result.destination, job) +
-            (news.cancelReason.empty()
-                 ? QString(": the print server had printed it before your cancel reached it")
-                 : ", although " + QString::fromStdString(news.cancelReason) +
-                       ": the print server had printed it before it could be cancelled");
-        switch (news.state) {
-        case TState::OnItsWay:
-            where = sent;
-            break;
-        case TState::Held:
-            where = sent + " and is held on the print server until someone releases it";
-            if (!news.holdUntil.empty() && news.holdUntil != "indefinite")
-                where += " or its hold time (" + QString::fromStdString(news.holdUntil) + ") comes";
-            break;
-        case TState::BehindPausedPrinter:
-            where = sent + " and waits on the print server: " + paused;
-            message =
-                sent + ", but " + paused +
-                ": the page waits on the print server and prints once the printer is resumed. Cancel the "
-                "job there if the page must not print while no one is at the printer.";
-            break;
-        case TState::PrintedBeforeCancel:
-            where = printed;
-            message = printed + ". Take the page from the printer.";
-            break;
-        }
-    }
-    statusBar()->showMessage(where + "; its address is " + address + "." +
-                             (result.warning.isEmpty() ? QString() : " " + result.warning));
-    if (!message.isEmpty())
-        FReportError(message);
+    FPrintFlow->Cancel();
 }
 
 void TMainForm::DrawWallet(TCanvas& canvas, double zoom, double zoom2, int w, int h) {

@@ -9,12 +9,9 @@
 #include <memory>
 #include <optional>
 
-#include "app/PrinterSetup.h"
 #include "page/PreviewGeometry.h"
 #include "page/WalletPage.h"
 #include "platform/Canvas.h"
-#include "print/PrintJob.h"
-#include "print/PrinterHandOver.h"
 #include "qr/BarcodeComponent.h"
 #include "wallet/Wallet.h"
 #include "wallet/WalletGeneration.h"
@@ -35,6 +32,10 @@ class QToolButton;
 
 namespace qn {
 
+class TPrintFlow;
+class TPrinterSetup;
+class TWalletCopies;
+
 // Shows an exception's message to the user.
 using TErrorReporter = std::function<void(const QString& message)>;
 
@@ -49,21 +50,23 @@ using TErrorReporter = std::function<void(const QString& message)>;
 // exception leaves a slot or event handler: each runs under Guarded, which
 // hands the message to the error reporter and goes on.
 //
-// A wallet leaves nothing to paste behind it: when a wallet is replaced and
-// when the window closes, the clipboard and the primary selection are cleared
-// where they hold its address or a key (other texts are left alone), and the
-// texts of the wallet and of the key fields are wiped in place.
+// A wallet leaves nothing to paste behind it (TWalletCopies): when a wallet is
+// replaced and when the window closes, the clipboard and the primary
+// selection are cleared where they hold its address or a key (other texts are
+// left alone), and the texts of the wallet and of the key fields are wiped in
+// place.
 //
 // A wallet is replaced only on purpose: by the generate button, or by a coin
 // picked with a click in the coin list or a key on the focused list. The
 // mouse wheel over the coin list neither picks a coin nor focuses the list.
 //
 // The status bar speaks of the wallet on screen: a print's outcome is shown
-// there until the wallet is replaced or the next print starts. A page for a
-// printer is handed to the print server off the window's thread (a
-// TPrinterHandOver); while it is on its way the status bar says so and offers
-// to cancel it, and printing and replacing the wallet wait. Closing the window
-// cancels it.
+// there until the wallet is replaced or the next print starts. A print runs
+// through a TPrintFlow, which tells the window what to show; a page for a
+// printer is handed to the print server off the window's thread, and while it
+// is on its way the status bar says so and offers to cancel it, and printing,
+// Printer setup and replacing the wallet wait. Closing the window cancels it,
+// without waiting for the print server.
 //
 // The window opens inside the screen's available area with the window
 // manager's frame, smaller where the area cannot hold it as laid out. Every
@@ -84,12 +87,12 @@ class TMainForm : public QMainWindow {
     // The wallet on screen; absent until a generation has succeeded.
     const std::optional<TWallet>& Wallet() const { return FWallet; }
     // The printer chosen in Printer setup; each print job copies its settings.
-    QPrinter& Printer() { return FPrinter; }
+    QPrinter& Printer();
     const TBarcodeComponent& Barcode() const { return *BarcodeComponent1; }
     // How long a hand-over may take with the print server, from the lookup of
     // the printer to its last answer, before the job is given up and
     // cancelled.
-    void SetPrintServerTimeLimit(std::chrono::milliseconds limit) { FPrintServerTimeLimit = limit; }
+    void SetPrintServerTimeLimit(std::chrono::milliseconds limit);
 
     // Draws the wallet page of the wallet on screen with the caption on canvas,
     // at zoom pixels per millimetre and fonts scaled by zoom2, for a printable
@@ -120,22 +123,18 @@ class TMainForm : public QMainWindow {
     void Guarded(const std::function<void()>& handler);
     void ShowWallet(TWallet wallet);
     void ReleaseWallet();
-    void ClearWalletCopies();
     void ShowCoinOfWallet();
     void CreateBarcodeComponent();
     void PaintPreview(const QPaintEvent& event);
     void ReportPreviewFailure(const QString& message);
     void OpenWebSite(int coin);
-    bool MayWriteChosenFile(std::optional<TPdfTarget>& file);
-    void DrawPrintPage(TPrintJob& job);
-    void StartHandOver(std::unique_ptr<TPrintJob> job);
-    void EndHandOver(const THandOverOutcome& outcome, const QString& address);
-    void ShowHandOverState();
+    void CreatePrintFlow();
+    void ShowPrintStatus(const QString& text);
+    void ShowPrintState();
     void ShowPrinterLookUp();
     void LookUpMissingPrinters();
     void NotePrintPress(const QEvent& event);
     void CancelPrintBtnClick();
-    void ShowPrintResult(const TPrintResult& result, const QString& address);
 
     void FormCreate();
     void Button1Click();
@@ -154,15 +153,14 @@ class TMainForm : public QMainWindow {
     TErrorReporter FReportError;
     std::optional<TWallet> FWallet;
     // Printer setup, and the printer it chose.
-    TPrinterSetup PrinterSetupDialog1{this};
-    QPrinter& FPrinter = PrinterSetupDialog1.Printer();
+    std::unique_ptr<TPrinterSetup> PrinterSetupDialog1;
+    QPrinter& FPrinter;
     // Whether the frame of the shown window has been fitted into the screen.
     bool FFrameChecked = false;
     // Whether the current run of failing preview paints has been reported.
     bool FPreviewFailureReported = false;
-    // The page on its way to a printer; none while no job is.
-    std::unique_ptr<TPrinterHandOver> FHandOver;
-    std::chrono::milliseconds FPrintServerTimeLimit = THandOverControl::DefaultTimeLimit;
+    // Every print, and the page on its way to a printer.
+    std::unique_ptr<TPrintFlow> FPrintFlow;
     // What the status bar was last told about printers that could not be
     // looked up; empty when nothing.
     QString FPrinterLookUpSaid;
@@ -201,6 +199,9 @@ class TMainForm : public QMainWindow {
     QPushButton* BitBtn2 = nullptr;
     QPushButton* BitBtn3 = nullptr;
     QToolButton* CancelPrintBtn = nullptr; // in the status bar while a page is on its way
+    // The copies of the wallet's texts outside it, in the clipboard and the
+    // key fields; made with the fields.
+    std::unique_ptr<TWalletCopies> FWalletCopies;
 };
 
 } // namespace qn

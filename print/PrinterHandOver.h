@@ -4,13 +4,13 @@
 #include <QString>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include "print/CupsPrinter.h"
 #include "print/PrintJob.h"
+
+class QThread;
 
 namespace qn {
 
@@ -21,41 +21,68 @@ struct THandOverOutcome {
     QString failure;
 };
 
-// A printer job's page on its way to the print server, handed over on a thread
-// of its own so that the window keeps repainting and answering however long
-// the server takes. The outcome comes back as a queued call on receiver's
-// thread (the window's), unless this object is destroyed first.
+// A printer job's page on its way to the print server, handed over on a
+// thread of its own (a QThread) so that the window keeps repainting and
+// answering however long the server takes. Ended brings the outcome on the
+// thread that started the hand-over (the window's), once the hand-over's
+// thread has ended.
 //
 // Owns the job, whose page must be confirmed (TPrintJob::ConfirmPage); the
 // thread only hands the page over and deletes the job's folder, and the job
-// itself is destroyed on the thread that made it. Cancel stops the thread's
-// wait on the server at once, at any step, and the thread cancels the job on
-// the server (within a clean-up bound of its own); the outcome still comes,
-// as a failure. The destructor cancels and waits for the thread.
-class TPrinterHandOver {
+// itself is destroyed on the thread that made it, with this object. Cancel
+// stops the thread's wait on the server at once, at any step, and the thread
+// cancels the job on the server (within a clean-up bound of its own); the
+// outcome still comes, as a failure.
+//
+// No one waits for the thread. The object belongs to the application (its
+// parent) and deletes itself once Ended has been emitted; whoever started it
+// looks at it through a QPointer and, when going away first (a window
+// closed), cancels it and is no longer told. At the application's end, the
+// hand-overs still on their way are cancelled and their threads waited for
+// within a bound (EndAll, on the application's aboutToQuit), after the
+// window's event handling; a thread that outlasts even that keeps what it
+// uses, never freed under it.
+class TPrinterHandOver : public QObject {
+    Q_OBJECT
+
   public:
-    using TDone = std::function<void(const THandOverOutcome&)>;
+    // How long the application's end waits for the threads of cancelled
+    // hand-overs: their clean-up with the print server has a bound of its own
+    // (10 s), and this leaves room beyond it.
+    static constexpr std::chrono::milliseconds EndWait{15000};
 
-    // done is called on receiver's thread; receiver outlives this object.
-    TPrinterHandOver(std::unique_ptr<TPrintJob> job, QObject* receiver, TDone done,
-                     std::chrono::milliseconds timeLimit = THandOverControl::DefaultTimeLimit);
-    ~TPrinterHandOver();
-    TPrinterHandOver(const TPrinterHandOver&) = delete;
-    TPrinterHandOver& operator=(const TPrinterHandOver&) = delete;
+    // Starts handing job's page over, within timeLimit. On the application's
+    // thread; the returned object is the application's.
+    static TPrinterHandOver* Start(std::unique_ptr<TPrintJob> job,
+                                   std::chrono::milliseconds timeLimit = THandOverControl::DefaultTimeLimit);
+    // Any hand-over still on its way is cancelled, then its thread waited
+    // for within EndWait, as at the application's end.
+    ~TPrinterHandOver() override;
 
-    void Cancel() { FControl.Cancel(); }
-    bool Cancelling() const { return FControl.Cancelled(); }
+    void Cancel();
+    bool Cancelling() const;
     const QString& Printer() const { return FPrinter; }
 
-  private:
-    void Run(QObject* receiver, TDone done);
+    // Cancels every hand-over still on its way, waits for their threads
+    // within bound in all, and destroys those that ended, their jobs with
+    // them, without telling anyone their outcome. True when none is left.
+    // On the application's thread.
+    static bool EndAll(std::chrono::milliseconds bound = EndWait);
 
-    std::unique_ptr<TPrintJob> FJob;
+  signals:
+    void Ended(const qn::THandOverOutcome& outcome);
+
+  private:
+    struct TWork;
+
+    TPrinterHandOver(std::unique_ptr<TPrintJob> job, std::chrono::milliseconds timeLimit);
+    void ThreadEnded();
+
+    // What the thread uses: the job, the control and the outcome it writes
+    // (read here only once the thread has ended).
+    std::unique_ptr<TWork> FWork;
     QString FPrinter;
-    THandOverControl FControl;
-    // Alive while this object is: the queued outcome runs only then.
-    std::shared_ptr<int> FAlive = std::make_shared<int>();
-    std::thread FThread; // last: it starts once everything it uses is made
+    QThread* FThread = nullptr; // a child of this object
 };
 
 } // namespace qn

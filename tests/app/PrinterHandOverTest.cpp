@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -29,6 +31,7 @@
 
 #include "PrintChildren.h"
 #include "app/MainForm.h"
+#include "print/PrinterHandOver.h"
 #include "tests/app/WindowControls.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/cups/BreakingProxy.h"
@@ -72,6 +75,7 @@ class PrinterHandOverTest : public testing::Test {
     }
     void TearDown() override {
         form.reset();
+        EXPECT_TRUE(HandOversEnd(20000)) << "a hand-over still runs after its window went";
         cupsSetServer(server.Socket().toUtf8().constData());
     }
 
@@ -80,13 +84,8 @@ class PrinterHandOverTest : public testing::Test {
 
     // Clicks Print and runs the window's event loop until the print button
     // comes back (at most a minute); onItsWay looks at the window once while
-    // the page is on its way. A timer of the window's thread ticks every 20
-    // ms meanwhile.
+    // the page is on its way.
     void PrintAndWait(const std::function<void()>& onItsWay = {}) {
-        QTimer timer;
-        ticks = 0;
-        QObject::connect(&timer, &QTimer::timeout, [this] { ++ticks; });
-        timer.start(20);
         QElapsedTimer clock;
         clock.start();
         QTest::mouseClick(PrintButton(), Qt::LeftButton);
@@ -101,6 +100,20 @@ class PrinterHandOverTest : public testing::Test {
         const QStringList jobs = server.Jobs(Queue);
         return jobs.size() == 1 ? jobs.front().toInt() : 0;
     }
+    // Whether a hand-over's thread still runs: the window lets go of a page
+    // on its way when it closes, and does not wait for it.
+    static bool HandOverRuns() {
+        for (const auto* handOver : qApp->findChildren<TPrinterHandOver*>(Qt::FindDirectChildrenOnly))
+            for (const auto* thread : handOver->findChildren<QThread*>())
+                if (thread->isRunning())
+                    return true;
+        return false;
+    }
+    // Runs the event loop until every hand-over has ended and is gone, at
+    // most ms.
+    static bool HandOversEnd(int ms) {
+        return QTest::qWaitFor([] { return qApp->findChildren<TPrinterHandOver*>().isEmpty(); }, ms);
+    }
     static QString NotPrinted(const QString& reason) {
         return QString("The wallet was not printed on the printer \"%1\": %2").arg(Queue, reason);
     }
@@ -109,7 +122,6 @@ class PrinterHandOverTest : public testing::Test {
     std::unique_ptr<test::TBreakingProxy> proxy;
     std::unique_ptr<TMainForm> form;
     std::vector<QString> errors;
-    int ticks = 0;
     std::chrono::milliseconds took{0};
 };
 
@@ -174,9 +186,9 @@ TEST_F(PrinterHandOverTest, ABrokenConnectionIsReportedAsNotPrintedAndCancelsThe
 }
 
 // A server that stops answering in the middle of the page: the window says
-// the page is on its way, offers to cancel and keeps Print off; its event
-// loop keeps running (its timer keeps firing); after the bound of silence
-// (2 s here) the job ends as not printed, and is cancelled on the server.
+// the page is on its way, offers to cancel and keeps Print off; after the
+// bound of silence (2 s here) the job ends as not printed, and is cancelled on
+// the server.
 TEST_F(PrinterHandOverTest, AStalledServerEndsTheJobWithinTheBoundWhileTheWindowRuns) {
     if (IsSkipped())
         return;
@@ -184,7 +196,6 @@ TEST_F(PrinterHandOverTest, AStalledServerEndsTheJobWithinTheBoundWhileTheWindow
     QString statusOnItsWay;
     bool cancelShown = false;
     bool printOff = false;
-    int ticksOnItsWay = 0;
     // The job's folder in memory, where the page was written, is gone once
     // the page is open for the print server: a program ended during a long
     // wait leaves no copy of the keys behind.
@@ -198,14 +209,12 @@ TEST_F(PrinterHandOverTest, AStalledServerEndsTheJobWithinTheBoundWhileTheWindow
         const auto* cancel = Control<QToolButton>(*form, "CancelPrintBtn");
         cancelShown = cancel != nullptr && cancel->isVisible();
         printOff = !PrintButton()->isEnabled();
-        ticksOnItsWay = ticks;
     }));
     EXPECT_EQ(statusOnItsWay, QString("Sending the wallet page to the printer %1…").arg(Queue));
     EXPECT_TRUE(cancelShown);
     EXPECT_TRUE(printOff);
     EXPECT_TRUE(spoolFoldersOnItsWay.isEmpty())
         << spoolFoldersOnItsWay.join(", ").toStdString() << " in " << runtime.path().toStdString();
-    EXPECT_GT(ticksOnItsWay, 25) << "the timer fired " << ticksOnItsWay << " times in a second";
     EXPECT_GE(took, 2s);
     EXPECT_LT(took, 10s);
     EXPECT_TRUE(proxy->Fired());
@@ -221,9 +230,84 @@ TEST_F(PrinterHandOverTest, AStalledServerEndsTheJobWithinTheBoundWhileTheWindow
     EXPECT_EQ(server.JobAttributes(job)["job-state"], "canceled");
 }
 
+// Notes every paint of a widget: its size then, and whether a page was on its
+// way to the printer then.
+class TPaintWatch : public QObject {
+  public:
+    struct TPaint {
+        QSize size;
+        bool onItsWay;
+    };
+
+    TPaintWatch(QWidget& widget, std::function<bool()> onItsWay)
+        : FWidget(widget), FOnItsWay(std::move(onItsWay)) {
+        FWidget.installEventFilter(this);
+    }
+    ~TPaintWatch() override { FWidget.removeEventFilter(this); }
+
+    // The first paint at another size than size; none while there was none.
+    std::optional<TPaint> PaintNotAt(const QSize& size) const {
+        for (const TPaint& paint : FPaints)
+            if (paint.size != size)
+                return paint;
+        return std::nullopt;
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &FWidget && event->type() == QEvent::Paint)
+            FPaints.push_back({FWidget.size(), FOnItsWay()});
+        return false;
+    }
+
+  private:
+    QWidget& FWidget;
+    std::function<bool()> FOnItsWay;
+    std::vector<TPaint> FPaints;
+};
+
+// The window answers the person while a page is on its way, in this order:
+// the server's side holds the job (a connection stalled inside the page);
+// meanwhile the person steps the zoom up in the zoom field, and the preview is
+// painted at its new size while the page is still on its way (Print off, the
+// status bar saying so); only then the person's cancel lets the job go, and it
+// ends as not printed.
+TEST_F(PrinterHandOverTest, TheWindowAnswersThePersonWhileAPageIsOnItsWay) {
+    if (IsSkipped())
+        return;
+    form->SetPrintServerTimeLimit(30s);
+    proxy->Arm(TFault::Stall, InsideThePage);
+    const QString sending = QString("Sending the wallet page to the printer %1…").arg(Queue);
+    auto* preview = Control<QWidget>(*form, "PaintBox1");
+    auto* zoom = Control<QSpinBox>(*form, "ZoomEd");
+    ASSERT_TRUE(preview != nullptr && zoom != nullptr);
+    const TPaintWatch watch(*preview, [&] { return !PrintButton()->isEnabled() && Status() == sending; });
+    std::optional<TPaintWatch::TPaint> zoomed;
+    ASSERT_NO_FATAL_FAILURE(PrintAndWait([&] {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return proxy->Fired(); }, 10000));
+        const QSize before = preview->size();
+        const int zoomBefore = zoom->value();
+        zoom->setFocus();
+        QTest::keyClick(zoom, Qt::Key_Up);
+        EXPECT_EQ(zoom->value(), zoomBefore + zoom->singleStep());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return watch.PaintNotAt(before).has_value(); }, 10000))
+            << "the preview was not painted at its new size";
+        zoomed = watch.PaintNotAt(before);
+        auto* cancel = Control<QToolButton>(*form, "CancelPrintBtn");
+        if (cancel != nullptr && cancel->isVisible())
+            QTest::mouseClick(cancel, Qt::LeftButton);
+    }));
+    ASSERT_TRUE(zoomed.has_value());
+    EXPECT_TRUE(zoomed->onItsWay) << "the zoom was handled only after the page's hand-over had ended";
+    ASSERT_EQ(errors.size(), 1u) << Status().toStdString();
+    EXPECT_TRUE(errors[0].startsWith(NotPrinted("printing was cancelled"))) << errors[0].toStdString();
+}
+
 // With the default bound of 30 s, the person's cancel ends the stalled job at
-// once: through the status bar's button, or by closing the window, which
-// waits for the hand-over. Either way the job is cancelled on the server.
+// once: through the status bar's button, or by closing the window. Either way
+// the job is cancelled on the server. The window closes without waiting for
+// that: with the server's answers to the clean-up coming late, its hand-over
+// still runs once the window has closed, and ends on its own.
 TEST_F(PrinterHandOverTest, CancellingOrClosingEndsAStalledJobAtOnce) {
     if (IsSkipped())
         return;
@@ -245,15 +329,45 @@ TEST_F(PrinterHandOverTest, CancellingOrClosingEndsAStalledJobAtOnce) {
     proxy->Arm(TFault::Stall, InsideThePage);
     QTest::mouseClick(PrintButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([this] { return proxy->Fired(); }, 10000));
+    proxy->SetLate(300ms);
+    form->close();
+    EXPECT_TRUE(HandOverRuns()) << "the window waited for the print server as it closed";
     QElapsedTimer clock;
     clock.start();
-    form->close();
+    ASSERT_TRUE(HandOversEnd(20000));
     EXPECT_LT(clock.elapsed(), 10000);
     QStringList jobs = server.Jobs(Queue);
     jobs.removeAll(QString::number(job));
     ASSERT_EQ(jobs.size(), 1);
     EXPECT_EQ(server.JobAttributes(jobs.front().toInt())["job-state"], "canceled");
     EXPECT_EQ(server.Jobs(Queue, "not-completed"), QStringList());
+}
+
+// The program ends (its event loop quits) with a window closed while its page
+// was on its way: the end waits for the hand-over, which cancels the job on
+// the server although the server's answers come late, and no thread of it is
+// left running once the event loop has ended.
+TEST_F(PrinterHandOverTest, TheProgramEndsOnlyOnceAClosedWindowsJobIsCancelled) {
+    if (IsSkipped())
+        return;
+    form->SetPrintServerTimeLimit(30s);
+    proxy->Arm(TFault::Stall, InsideThePage);
+    QTest::mouseClick(PrintButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return proxy->Fired(); }, 10000));
+    proxy->SetLate(300ms);
+    QTimer::singleShot(0, form.get(), [this] {
+        form->close();
+        QCoreApplication::quit();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QCoreApplication::exec();
+    EXPECT_FALSE(HandOverRuns()) << "the event loop ended with a hand-over's thread running";
+    EXPECT_LT(clock.elapsed(), TPrinterHandOver::EndWait.count());
+    const int job = OnlyJob();
+    ASSERT_NE(job, 0) << server.Jobs(Queue).join(' ').toStdString();
+    EXPECT_EQ(server.JobAttributes(job)["job-state"], "canceled");
+    EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
 }
 
 // While a page is on its way, Printer setup waits too (its dialog would ask
@@ -356,7 +470,8 @@ QStringList NewJobs(const test::TPrintServer& server, const QStringList& before)
 // that libcups waits between looks at the cancel), and at each step of the
 // hand-over an answer that comes a few bytes at a time or a page taken
 // slowly: the person's cancel, through the status bar's button or by closing
-// the window, ends the job within about a second wherever it is, the job is
+// the window, ends the job within about a second wherever it is (the closed
+// window does not wait for it: the hand-over ends on its own), the job is
 // cancelled on the server, and the window says the wallet was not printed.
 // The queue is paused, so that a page the server holds whole waits there and
 // can be cancelled.
@@ -382,6 +497,7 @@ TEST_F(PrinterHandOverTest, CancellingOrClosingEndsTheJobAtEveryStepOfASlowServe
             clock.start();
             if (closing) {
                 form->close();
+                EXPECT_TRUE(HandOversEnd(60000));
             } else {
                 auto* cancel = Control<QToolButton>(*form, "CancelPrintBtn");
                 ASSERT_TRUE(cancel != nullptr && cancel->isVisible());

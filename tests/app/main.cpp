@@ -6,6 +6,7 @@
 
 #include "app/ProgramModules.h"
 #include "platform/qt/TahomaFaces.h"
+#include "print/PrinterHandOver.h"
 #include "tests/support/PrintSystem.h"
 #include "tests/support/qt/QtTestMain.h"
 
@@ -34,6 +35,9 @@ int main(int argc, char** argv) {
             return qn::RunPrintToPrinterChild(QCoreApplication::arguments().mid(2));
         if (argc > 1 && std::strcmp(argv[1], qn::SavedOptionsChildArgument) == 0)
             return qn::RunSavedOptionsChild(QCoreApplication::arguments().mid(2));
-        return RUN_ALL_TESTS();
+        const int failed = RUN_ALL_TESTS();
+        // Hand-overs that windows let go of end before the application does.
+        qn::TPrinterHandOver::EndAll();
+        return failed;
     });
 }
