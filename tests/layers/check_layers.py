@@ -114,6 +114,34 @@ for name, folder in sorted(folder_of.items()):
                 faults.append(f"{source.relative_to(root)} includes <{header}>: {folder}/ may not include widgets")
             elif header.startswith("cups/") and not cups:
                 faults.append(f"{source.relative_to(root)} includes <{header}>: {folder}/ may not include libcups")
+
+def our_includes(header, seen=None):
+    """The headers of ours that header includes, directly or through others."""
+    seen = set() if seen is None else seen
+    path = root / header
+    if path.exists():
+        for target in include.findall(path.read_text()):
+            if target not in seen and (root / target).exists():
+                seen.add(target)
+                our_includes(target, seen)
+    return seen
+
+
+# Whatever includes the window does not compile the print path with it.
+for header in ("app/MainForm.h",):
+    for target in sorted(our_includes(header)):
+        if target.startswith("print/"):
+            faults.append(f"{header} includes {target} (directly or through another header): "
+                          "the window's header includes no header of print/")
+
+# The tests print a QString in one way, which every test program shares: one
+# PrintTo of it in the whole of tests/ (copies in several files of one
+# program break the one-definition rule, and gtest then picks any of them).
+definitions = [f"{source.relative_to(root)}" for source in sorted((root / "tests").rglob("*.[ch]*"))
+               for _ in re.finditer(r"\bvoid\s+PrintTo\s*\(\s*const\s+QString\s*&[^;{]*\)\s*\{",
+                                    source.read_text(errors="replace"))]
+if len(definitions) > 1:
+    faults.append("PrintTo(const QString&) is defined more than once in tests/: " + ", ".join(definitions))
 if not folder_of:
     faults.append("no libraries found")
 print("\n".join(faults) if faults else f"{len(folder_of)} libraries include only from below them")
