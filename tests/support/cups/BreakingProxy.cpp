@@ -92,7 +92,7 @@ struct TBreakingProxy::TConnection {
     Clock::time_point since = Clock::now(); // of the mode, or the client's last bytes while dropping
     std::deque<TPiece> toClient;            // the server's bytes on their way to the client
     bool serverEnded = false;               // the server closed its side: close once toClient is sent
-    bool trickleAnswer = false;             // the answers go two bytes at a time
+    bool trickleAnswer = false;             // the answers go a byte at a time
     bool trickling = false;                 // past the interim answer: trickling now
     Clock::time_point nextTrickle = Clock::now();
     bool trickleRequest = false; // the client's bytes are taken a kilobyte at a time
@@ -147,8 +147,22 @@ struct TBreakingProxy::TConnection {
     bool SendDue(Clock::time_point now) {
         while (!toClient.empty() && toClient.front().due <= now) {
             std::string& bytes = toClient.front().bytes;
-            if (trickleAnswer && !trickling && bytes.rfind("HTTP/1.1 100 ", 0) != 0)
+            if (trickleAnswer && !trickling) {
+                // The interim answer goes at once; what follows it trickles,
+                // also where the server's answer came in the same piece.
+                const std::size_t interim = bytes.rfind("HTTP/1.1 100 ", 0) == 0 ? bytes.find("\r\n\r\n") : 0;
+                const std::size_t passed = interim == std::string::npos ? bytes.size()
+                                           : interim                    ? interim + 4
+                                                                        : 0;
+                if (passed > 0 && !SendAll(client, bytes.data(), passed))
+                    return false;
+                bytes.erase(0, passed);
+                if (bytes.empty()) {
+                    toClient.pop_front();
+                    continue;
+                }
                 trickling = true;
+            }
             if (!trickling) {
                 if (!SendAll(client, bytes.data(), bytes.size()))
                     return false;
