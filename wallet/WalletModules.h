@@ -4,8 +4,9 @@
 
 namespace qn {
 
-// Appends the start-up work of the wallet library (the Base58 alphabets, then
-// the encoders), after that of the core and the curves it builds on.
-void AddWalletModules(TModuleSequence& sequence);
+// The start-up sequence of everything a wallet is made with: the core, the
+// curves, then the wallet's own modules (the Base58 alphabets, then the
+// encoders).
+TModuleSequence WalletModules();
 
 } // namespace qn

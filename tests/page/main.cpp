@@ -1,7 +1,5 @@
 #include <QGuiApplication>
 
-#include "core/CoreModules.h"
-#include "ec/EcModules.h"
 #include "platform/qt/TahomaFaces.h"
 #include "tests/support/qt/QtTestMain.h"
 #include "wallet/WalletModules.h"
@@ -12,10 +10,7 @@
 int main(int argc, char** argv) {
     qn::test::UsePrivateRuntimeFolder();
     qn::test::KeepAwayFromThePrintSystem();
-    qn::TModuleSequence modules;
-    qn::AddCoreModules(modules);
-    qn::AddEcModules(modules);
-    qn::AddWalletModules(modules);
+    auto modules = qn::WalletModules();
     qn::TModuleScope scope(modules);
     return qn::test::RunQtTestProgram<QGuiApplication>(argc, argv, [] {
         qn::RegisterTahomaFaces(); // as the program does

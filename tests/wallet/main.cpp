@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "core/CoreModules.h"
-#include "ec/EcModules.h"
 #include "tests/support/PrintSystem.h"
 #include "wallet/WalletModules.h"
 
@@ -9,10 +7,7 @@
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     qn::test::KeepAwayFromThePrintSystem();
-    qn::TModuleSequence modules;
-    qn::AddCoreModules(modules);
-    qn::AddEcModules(modules);
-    qn::AddWalletModules(modules);
+    auto modules = qn::WalletModules();
     qn::TModuleScope scope(modules);
     return RUN_ALL_TESTS();
 }
