@@ -26,7 +26,6 @@
 #include "app/MainForm.h"
 #include "platform/Exceptions.h"
 #include "tests/app/WindowControls.h"
-#include "tests/support/qt/QStringPrinter.h"
 
 namespace qn {
 namespace {

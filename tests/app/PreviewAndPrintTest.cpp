@@ -35,7 +35,6 @@
 #include "tests/support/EnvironmentVariable.h"
 #include "tests/support/MemoryFolder.h"
 #include "tests/support/cups/PrintServer.h"
-#include "tests/support/qt/QStringPrinter.h"
 #include "tests/support/zbar/ZbarDecode.h"
 #include "tests/wallet/ExampleWallets.h"
 

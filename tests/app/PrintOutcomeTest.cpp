@@ -18,7 +18,6 @@
 #include "tests/app/PrintChildren.h"
 #include "tests/app/PrintingWindow.h"
 #include "tests/support/cups/BreakingProxy.h"
-#include "tests/support/qt/QStringPrinter.h"
 
 // What the window says of a page it handed to the tests' print server is what
 // the server knows of the job: printed, held, waiting behind a paused

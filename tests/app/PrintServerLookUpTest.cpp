@@ -22,7 +22,6 @@
 #include "tests/app/WindowControls.h"
 #include "tests/support/cups/BreakingProxy.h"
 #include "tests/support/cups/SilentPrintServer.h"
-#include "tests/support/qt/QStringPrinter.h"
 
 // The window never waits on the print server: started while the server does
 // not answer (a socket that takes the connection and never answers, or one

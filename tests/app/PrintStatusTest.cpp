@@ -14,7 +14,6 @@
 
 #include "app/MainForm.h"
 #include "tests/app/WindowControls.h"
-#include "tests/support/qt/QStringPrinter.h"
 #include "tests/wallet/ExampleWallets.h"
 
 // The status bar speaks of the wallet on screen: what it said of a print is

@@ -37,7 +37,6 @@
 #include "print/PrintJob.h"
 #include "tests/app/WindowControls.h"
 #include "tests/support/fuse/Mounts.h"
-#include "tests/support/qt/QStringPrinter.h"
 #include "tests/wallet/ExampleWallets.h"
 
 namespace qn {

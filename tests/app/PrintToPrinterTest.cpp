@@ -30,7 +30,6 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MemoryFolder.h"
 #include "tests/support/cups/PrintServer.h"
-#include "tests/support/qt/QStringPrinter.h"
 #include "tests/wallet/ExampleWallets.h"
 
 // Printer jobs on a print server of the test's own (test::TPrintServer), run

@@ -22,7 +22,6 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MemoryFolder.h"
 #include "tests/support/cups/PrintServer.h"
-#include "tests/support/qt/QStringPrinter.h"
 #include "tests/wallet/ExampleWallets.h"
 
 // Where the page goes on its way to a printer. Qt's own print path hands a job

@@ -36,7 +36,6 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/cups/BreakingProxy.h"
 #include "tests/support/cups/PrintServer.h"
-#include "tests/support/qt/QStringPrinter.h"
 #include "tests/wallet/ExampleWallets.h"
 
 // The window hands a page to the tests' print server through a socket that

@@ -12,7 +12,6 @@
 #include "tests/app/PrintingWindow.h"
 #include "tests/app/WindowControls.h"
 #include "tests/support/EnvironmentVariable.h"
-#include "tests/support/qt/QStringPrinter.h"
 
 // The PDF file of Printer setup as the person chooses it: a file chosen is
 // offered again whenever "Print to File (PDF)" is picked, and a name that

@@ -20,7 +20,6 @@
 #include "app/MainForm.h"
 #include "tests/app/PrintingWindow.h"
 #include "tests/app/WindowControls.h"
-#include "tests/support/qt/QStringPrinter.h"
 
 namespace qn {
 namespace {

@@ -14,7 +14,6 @@
 #include "print/JobOptions.h"
 #include "tests/app/PrintingWindow.h"
 #include "tests/app/WindowControls.h"
-#include "tests/support/qt/QStringPrinter.h"
 
 // Printer setup finds parts of Qt's print dialog and of a printer's
 // Properties by names that are the toolkit's own, not its public API

@@ -17,7 +17,6 @@
 #include "app/MainForm.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/cups/PrintServer.h"
-#include "tests/support/qt/QStringPrinter.h"
 #include "tests/wallet/ExampleWallets.h"
 
 // The person's own CUPS set-up, as lp honours it: a printer instance made with

@@ -16,7 +16,6 @@
 
 #include "app/MainForm.h"
 #include "tests/app/WindowControls.h"
-#include "tests/support/qt/QStringPrinter.h"
 #include "tests/wallet/ExampleWallets.h"
 
 // The window reads right for every person: in a dark theme, through a

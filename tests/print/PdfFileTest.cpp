@@ -35,7 +35,6 @@
 #include "tests/print/PdfFileChild.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/fuse/Mounts.h"
-#include "tests/support/qt/QStringPrinter.h"
 
 namespace qn {
 namespace {

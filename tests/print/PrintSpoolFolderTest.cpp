@@ -16,7 +16,6 @@
 #include "print/PrintSpoolFolder.h"
 #include "tests/support/EnvironmentVariable.h"
 #include "tests/support/MemoryFolder.h"
-#include "tests/support/qt/QStringPrinter.h"
 
 namespace qn {
 namespace {

@@ -15,7 +15,6 @@
 #include "platform/Exceptions.h"
 #include "print/PrintJob.h"
 #include "tests/support/fuse/Mounts.h"
-#include "tests/support/qt/QStringPrinter.h"
 
 namespace qn {
 namespace {

@@ -16,7 +16,6 @@
 #include "platform/ModuleSequence.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/EnvironmentVariable.h"
-#include "tests/support/qt/QStringPrinter.h"
 
 namespace qn {
 namespace {
