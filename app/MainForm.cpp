@@ -650,8 +650,7 @@ void TMainForm::ReportPreviewFailure(const QString& message) {
     if (FPreviewFailureReported)
         return;
     FPreviewFailureReported = true;
-    QMetaObject::invokeMethod(
-        this, [this, message] { FReportError(message); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, message] { FReportError(message); }, Qt::QueuedConnection);
 }
 
 void TMainForm::ScrollBox1MouseWheelDown() {

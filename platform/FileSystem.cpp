@@ -10,7 +10,7 @@ bool SameFile(const struct stat& one, const struct stat& other) {
 }
 
 bool IsInMemory(int fd) {
-    struct statfs fileSystem {};
+    struct statfs fileSystem{};
     if (fstatfs(fd, &fileSystem) != 0)
         return false;
     const auto type = static_cast<unsigned long>(fileSystem.f_type);

@@ -110,7 +110,7 @@ void RefuseUnlessRegular(const std::string& path, mode_t mode) {
 // The file systems through which the kernel shows itself: they hold no files
 // of anyone's, and what seems a file there is the kernel's.
 const char* KernelFileSystem(int folder) {
-    struct statfs fileSystem {};
+    struct statfs fileSystem{};
     if (fstatfs(folder, &fileSystem) != 0)
         return nullptr;
     switch (static_cast<unsigned long>(fileSystem.f_type)) {
@@ -214,7 +214,7 @@ void RefuseUnlessFollowed(int folder, const struct stat& link, const std::string
         RaiseRefused("the link \"" + path + "\" belongs to another user (user id " +
                          std::to_string(link.st_uid) + "), who may point it anywhere",
                      0, ForeignLinkAdvice);
-    struct stat status {};
+    struct stat status{};
     if (fstat(folder, &status) != 0)
         RaiseSystemError(errno, path);
     if ((status.st_uid != self && status.st_uid != 0) || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
@@ -244,7 +244,7 @@ struct TWalkEnd {
     std::string where; // the folder's path, "" for the root
     std::string name;
     bool found = false;
-    struct stat status {};
+    struct stat status{};
     bool viaLink = false;
 };
 
@@ -425,7 +425,7 @@ void TPdfFile::CheckWritten() {
         RaiseSystemError(FError);
     if (fsync(FFd) != 0)
         RaiseSystemError(errno);
-    struct stat status {};
+    struct stat status{};
     if (fstat(FFd, &status) != 0)
         RaiseSystemError(errno);
     if (status.st_size != FWritten)
@@ -445,7 +445,7 @@ void TPdfFile::CheckWritten() {
 // network and FUSE file systems) shows every file with the modes it was
 // mounted with, whatever the program asked for.
 void TPdfFile::CheckPermissions() {
-    struct stat status {};
+    struct stat status{};
     if (fstat(FFd, &status) != 0)
         RaiseSystemError(errno);
     if ((status.st_mode & 07777) != OwnerOnly)
@@ -473,8 +473,8 @@ void TPdfFile::CheckChosenNameLeadsHere() const {
     } catch (const EPdfFileError&) {
         RaiseChanged(elsewhere);
     }
-    struct stat asked {};
-    struct stat found {};
+    struct stat asked{};
+    struct stat found{};
     if (fstat(FAsked.folder.Get(), &asked) != 0 || fstat(now.folder.Get(), &found) != 0)
         RaiseSystemError(errno);
     if (!SameFile(asked, found) || now.name != FAsked.name)
@@ -483,7 +483,7 @@ void TPdfFile::CheckChosenNameLeadsHere() const {
 
 // The file that was at the name when it was resolved must be there still.
 void TPdfFile::CheckAskedFileIsThere() const {
-    struct stat status {};
+    struct stat status{};
     if (fstatat(FAsked.folder.Get(), FAsked.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT)
             RaiseSystemError(errno);
@@ -513,8 +513,8 @@ int TPdfFile::LinkNewFile(const std::string& name) const {
 // file found swapped is not the program's to remove; its own, moved away by
 // someone, is emptied so that the keys do not stay wherever it went.
 void TPdfFile::PutInPlace() {
-    struct stat own {};
-    struct stat named {};
+    struct stat own{};
+    struct stat named{};
     if (fstat(FFd, &own) != 0)
         RaiseSystemError(errno);
     const int folder = FAsked.folder.Get();
@@ -577,7 +577,7 @@ void TPdfFile::PutWhereNoFileIs() {
         RaiseChanged(appeared);
     if (!LinkNotOffered(errno))
         RaiseSystemError(errno);
-    struct stat status {};
+    struct stat status{};
     if (fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0)
         RaiseChanged(appeared);
     if (errno != ENOENT)

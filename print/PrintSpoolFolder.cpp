@@ -22,7 +22,7 @@ int OpenFolder(const std::string& path) {
 
 // Whether the open folder is this user's, closed to others, and in memory.
 bool IsPrivateInMemory(int folder) {
-    struct stat status {};
+    struct stat status{};
     return fstat(folder, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == geteuid() &&
            (status.st_mode & (S_IRWXG | S_IRWXO)) == 0 && IsInMemory(folder);
 }
@@ -31,7 +31,7 @@ bool IsPrivateInMemory(int folder) {
 // open folder: it belongs to root or this user (its owner may rename
 // anything in it), and it is sticky or only its owner writes it.
 bool KeepsFoldersOfOthers(int folder) {
-    struct stat status {};
+    struct stat status{};
     if (fstat(folder, &status) != 0 || (status.st_uid != 0 && status.st_uid != geteuid()))
         return false;
     return (status.st_mode & S_ISVTX) != 0 || (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
@@ -86,7 +86,7 @@ std::optional<TMadeFolder> InRuntimeFolder(std::string& reason) {
 
 std::optional<TMadeFolder> InSharedMemory(const std::string& sharedMemory, std::string& reason) {
     const int parent = OpenFolder(sharedMemory);
-    struct stat status {};
+    struct stat status{};
     if (parent < 0 || fstat(parent, &status) != 0 || !S_ISDIR(status.st_mode) || !IsInMemory(parent)) {
         reason = sharedMemory + " is not a folder on a memory file system";
     } else if (!KeepsFoldersOfOthers(parent)) {
@@ -140,8 +140,8 @@ TPrintSpoolFolder::TPrintSpoolFolder(const std::string& sharedMemory) {
 // for it: a folder put in its place is not this program's to delete.
 TPrintSpoolFolder::~TPrintSpoolFolder() {
     EmptyFolder(FFd);
-    struct stat own {};
-    struct stat named {};
+    struct stat own{};
+    struct stat named{};
     if (fstat(FFd, &own) == 0 && fstatat(FParent, FName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         SameFile(own, named))
         unlinkat(FParent, FName.c_str(), AT_REMOVEDIR);

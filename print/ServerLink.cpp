@@ -36,7 +36,7 @@ void TSocketStop::Stop() {
 }
 
 void TSocketStop::Watch(int socket) {
-    struct stat status {};
+    struct stat status{};
     if (socket < 0 || fstat(socket, &status) != 0)
         return;
     const std::lock_guard lock(FLock);

@@ -185,7 +185,7 @@ TEST_F(PrintToFileWindowTest, ADanglingLinkOrAFifoIsRefusedAndLeftAsItWas) {
         EXPECT_EQ(asked, "") << file.toStdString();
         EXPECT_EQ(errors, std::vector<QString>{message})
             << (errors.empty() ? "" : errors.front().toStdString());
-        struct stat status {};
+        struct stat status{};
         ASSERT_EQ(lstat(file.toLocal8Bit().constData(), &status), 0) << file.toStdString();
         EXPECT_TRUE(file == fifo ? S_ISFIFO(status.st_mode) : S_ISLNK(status.st_mode)) << file.toStdString();
     }

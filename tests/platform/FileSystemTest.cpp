@@ -57,8 +57,7 @@ TEST(FileSystem, KnowsAFileByItsIdentityNotItsName) {
     const int another = open(folder.Sub("other").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
     ASSERT_GE(another, 0);
     close(another);
-    struct stat page {
-    }, secondName{}, other{};
+    struct stat page{}, secondName{}, other{};
     ASSERT_EQ(stat(folder.Sub("page").c_str(), &page), 0);
     ASSERT_EQ(stat(folder.Sub("second name").c_str(), &secondName), 0);
     ASSERT_EQ(stat(folder.Sub("other").c_str(), &other), 0);

@@ -268,7 +268,7 @@ TEST(PdfFileTest, RefusesANameThatIsNoFileAndTouchesNothing) {
     close(listener);
     EXPECT_EQ(Entries(folder.path().toStdString()), before);
     EXPECT_EQ(Contents(path("earlier.pdf")), Earlier);
-    struct stat status {};
+    struct stat status{};
     EXPECT_TRUE(lstat(path("dangling.pdf").c_str(), &status) == 0 && S_ISLNK(status.st_mode));
     EXPECT_TRUE(lstat(path("fifo.pdf").c_str(), &status) == 0 && S_ISFIFO(status.st_mode));
     EXPECT_TRUE(lstat(path("null.pdf").c_str(), &status) == 0 && S_ISCHR(status.st_mode));

@@ -38,7 +38,7 @@ void ExpectPrivateFolderIn(const std::string& parent, const std::optional<std::s
         const TPrintSpoolFolder spool(parent == runtime ? "/nonexistent" : parent);
         path = spool.Path();
         EXPECT_EQ(QFileInfo(path).absolutePath().toStdString(), parent) << what;
-        struct stat status {};
+        struct stat status{};
         ASSERT_EQ(lstat(path.toLocal8Bit().constData(), &status), 0) << what;
         EXPECT_TRUE(S_ISDIR(status.st_mode)) << what;
         EXPECT_EQ(status.st_mode & 07777, 0700u) << what;

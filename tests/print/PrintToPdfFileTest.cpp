@@ -95,7 +95,7 @@ TEST(PrintToPdfFileTest, APdfFileIsWrittenWholeAndPrivately) {
         const mode_t before = umask(mask);
         const TPrintResult result = PrintPage(file, "test page");
         umask(before);
-        struct stat status {};
+        struct stat status{};
         ASSERT_EQ(stat(file.toLocal8Bit().constData(), &status), 0) << "umask " << mask;
         EXPECT_EQ(status.st_mode & 07777, 0600u) << "umask " << mask;
         EXPECT_TRUE(result.toFile);

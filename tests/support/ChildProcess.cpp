@@ -41,7 +41,7 @@ int InMemoryFile(const char* name) {
 }
 
 std::string ReadWhole(int fd) {
-    struct stat info {};
+    struct stat info{};
     if (fd < 0 || fstat(fd, &info) != 0)
         return {};
     std::string text(std::size_t(info.st_size), '\0');

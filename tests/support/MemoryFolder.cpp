@@ -13,7 +13,7 @@ namespace qn::test {
 // Read here by path, apart from the program's own check (platform/FileSystem),
 // so that a fault there does not pass its own test.
 bool IsInMemory(const std::string& path) {
-    struct statfs fileSystem {};
+    struct statfs fileSystem{};
     if (statfs(path.c_str(), &fileSystem) != 0)
         return false;
     const auto type = static_cast<unsigned long>(fileSystem.f_type);

@@ -83,7 +83,7 @@ TEST(ProcessProtection, TheRunningProgramIsNotDumpableAndHasNoCoreLimit) {
     ASSERT_TRUE(uids >> realUid);
     EXPECT_NE(realUid, 0u) << "the program must run as an ordinary user for this check";
     for (const char* file : {"/mem", "/status", "/environ"}) {
-        struct stat info {};
+        struct stat info{};
         ASSERT_EQ(stat((proc + file).c_str(), &info), 0) << file;
         EXPECT_EQ(info.st_uid, 0u) << proc + file << " belongs to the program's user: it is dumpable";
     }

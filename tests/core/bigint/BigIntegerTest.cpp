@@ -48,11 +48,8 @@ TEST(BigInteger, SignedBytesTable) {
 
 TEST(BigInteger, ByteConstructorsRejectWithExactMessages) {
     ExpectThrowsWithMessage<EFormatCryptoException>([] { TBigInteger(TBytes{}); }, "Zero length BigInteger");
-    ExpectThrowsWithMessage<EFormatCryptoException>(
-        [] {
-            TBigInteger(TBytes{1, 2}, 1, 0);
-        },
-        "Zero length BigInteger");
+    ExpectThrowsWithMessage<EFormatCryptoException>([] { TBigInteger(TBytes{1, 2}, 1, 0); },
+                                                    "Zero length BigInteger");
     ExpectThrowsWithMessage<EFormatCryptoException>([] { TBigInteger(2, TBytes{1}); }, "Invalid Sign Value");
     ExpectThrowsWithMessage<EFormatCryptoException>([] { TBigInteger(-2, TBytes{1}); }, "Invalid Sign Value");
 }

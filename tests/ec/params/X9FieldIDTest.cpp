@@ -36,7 +36,9 @@ TEST(X9FieldID, NamesTheFieldTypeAndBasis) {
 }
 
 TEST(X9FieldID, RefusesInconsistentExponents) {
-    const struct { int k1, k2, k3; } cases[] = {{5, 5, 7}, {2, 0, 3}, {7, 5, 12}, {5, 7, 7}, {5, 12, 7}};
+    const struct {
+        int k1, k2, k3;
+    } cases[] = {{5, 5, 7}, {2, 0, 3}, {7, 5, 12}, {5, 7, 7}, {5, 12, 7}};
     for (const auto& c : cases)
         EXPECT_EQ(MessageOf<EArgumentCryptoException>([&] { TX9FieldID(283, c.k1, c.k2, c.k3); }),
                   "Inconsistent K Values")

@@ -53,7 +53,7 @@ std::string NewFolder(const char* kind) {
 }
 
 bool IsFuse(const std::string& path) {
-    struct statfs fileSystem {};
+    struct statfs fileSystem{};
     return statfs(path.c_str(), &fileSystem) == 0 && long(fileSystem.f_type) == FuseMagic;
 }
 
