@@ -1,5 +1,7 @@
 #include "core/asn1/DerBitString.h"
 
+#include <algorithm>
+
 #include "core/asn1/DerOutputStream.h"
 #include "core/encoding/ArrayUtils.h"
 #include "platform/Exceptions.h"
@@ -30,10 +32,10 @@ std::int32_t TDerBitString::Asn1GetHashCode() const {
 }
 
 void TDerBitString::Encode(TDerOutputStream& out) const {
-    TBytes contents;
-    contents.reserve(Fdata.size() + 1);
-    contents.push_back(std::uint8_t(FpadBits));
-    contents.insert(contents.end(), Fdata.begin(), Fdata.end());
+    // The number of pad bits, then the bits.
+    TBytes contents(1 + Fdata.size());
+    contents[0] = std::uint8_t(FpadBits);
+    std::copy(Fdata.begin(), Fdata.end(), contents.begin() + 1);
     out.WriteEncoded(BitStringTag, contents);
 }
 

@@ -1,5 +1,7 @@
 #include "ec/point/ECPointBase.h"
 
+#include <algorithm>
+
 namespace qn {
 
 // SEC 1 v2, section 2.3.3: the point at infinity is the single byte 0x00; a
@@ -10,18 +12,16 @@ TBytes TECPointBase::GetEncoded(bool compressed) {
         return TBytes{0x00};
     const IECPointPtr p = Normalize();
     const TBytes x = p->GetXCoord()->GetEncoded();
-    TBytes encoded;
     if (compressed) {
-        encoded.reserve(x.size() + 1);
-        encoded.push_back(p->GetCompressionYBit() ? 0x03 : 0x02);
-        encoded.insert(encoded.end(), x.begin(), x.end());
+        TBytes encoded(1 + x.size());
+        encoded[0] = p->GetCompressionYBit() ? 0x03 : 0x02;
+        std::copy(x.begin(), x.end(), encoded.begin() + 1);
         return encoded;
     }
     const TBytes y = p->GetYCoord()->GetEncoded();
-    encoded.reserve(x.size() + y.size() + 1);
-    encoded.push_back(0x04);
-    encoded.insert(encoded.end(), x.begin(), x.end());
-    encoded.insert(encoded.end(), y.begin(), y.end());
+    TBytes encoded(1 + x.size() + y.size());
+    encoded[0] = 0x04;
+    std::copy(y.begin(), y.end(), std::copy(x.begin(), x.end(), encoded.begin() + 1));
     return encoded;
 }
 

@@ -37,11 +37,11 @@ const std::vector<TCurveSpec>& TestCurves() {
     return curves;
 }
 
-const TCurveSpec& TestCurve(const std::string& name) {
+const TCurveSpec& TestCurve(std::string_view name) {
     for (const TCurveSpec& spec : TestCurves())
         if (spec.name == name)
             return spec;
-    throw std::invalid_argument("no test curve " + name);
+    throw std::invalid_argument("no test curve " + std::string(name));
 }
 
 const std::vector<std::int32_t>& FpCoordinateSystems() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/bigint/BigInteger.h"
@@ -21,8 +22,11 @@ struct TCurveSpec {
 
 // secp256k1 (a = 0), P-256 (a = -3), brainpoolP256r1 (general a), a small
 // curve with cofactor 2 and a point of order two, and a small curve with a = -2.
+// TestCurve's reference is into that table, which lives as long as the program;
+// the name is a view, not a string that a call would make as a temporary, which
+// newer compilers take for what the reference points into.
 const std::vector<TCurveSpec>& TestCurves();
-const TCurveSpec& TestCurve(const std::string& name);
+const TCurveSpec& TestCurve(std::string_view name);
 
 // The coordinate systems a prime-field curve computes in.
 const std::vector<std::int32_t>& FpCoordinateSystems();

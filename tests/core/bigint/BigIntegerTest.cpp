@@ -261,18 +261,20 @@ TEST(BigInteger, BitQueriesTable) {
         const char* value;
         std::int32_t bitLength, bitCount, lowestSetBit, hash, int32Value;
     };
-    // Expected: by hand from the definitions (two's complement without the sign bit).
+    // Expected: by hand from the definitions (two's complement without the sign bit);
+    // the hash is the magnitude's first and last 32-bit words xor their number,
+    // complemented for a negative value.
     const Case cases[] = {
         {"0", 0, 0, -1, 0, 0},
         {"1", 1, 1, 0, 0, 1},
         {"-1", 0, 0, 0, -1, -1},
         {"-2", 1, 1, 1, -4, -2},
-        {"-128", 7, 7, 7, ~(1 ^ 128), -128},
-        {"-129", 8, 1, 0, ~(1 ^ 129), -129},
-        {"4294967296", 33, 1, 32, 2 ^ 1 ^ 0, 0},
-        {"-4294967296", 32, 32, 32, ~(2 ^ 1 ^ 0), 0},
-        {"1099511627776", 41, 1, 40, 2 ^ 256 ^ 0, 0},
-        {"2147483648", 32, 1, 31, 1 ^ std::int32_t(0x80000000u), INT32_MIN},
+        {"-128", 7, 7, 7, ~(128 ^ 1), -128},
+        {"-129", 8, 1, 0, ~(129 ^ 1), -129},
+        {"4294967296", 33, 1, 32, 1 ^ 0 ^ 2, 0},
+        {"-4294967296", 32, 32, 32, ~(1 ^ 0 ^ 2), 0},
+        {"1099511627776", 41, 1, 40, 256 ^ 0 ^ 2, 0},
+        {"2147483648", 32, 1, 31, std::int32_t(0x80000000u) ^ 1, INT32_MIN},
     };
     for (const auto& c : cases) {
         const TBigInteger v = Big(c.value);
