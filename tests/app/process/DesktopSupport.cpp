@@ -3,10 +3,40 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 namespace qn::test {
+
+namespace {
+
+struct TPreloadFolder {
+    std::filesystem::path path;
+    TPreloadFolder() {
+        char pattern[] = "/tmp/qn-preload-XXXXXX";
+        if (mkdtemp(pattern) == nullptr)
+            throw std::runtime_error("cannot create a folder for the preloaded libraries");
+        path = pattern;
+    }
+    ~TPreloadFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+} // namespace
+
+std::string PreloadPath(const std::string& library) {
+    if (library.find_first_of(" \t\n:") == std::string::npos)
+        return library;
+    static const TPreloadFolder folder;
+    const std::filesystem::path link = folder.path / std::filesystem::path(library).filename();
+    if (!std::filesystem::is_symlink(link))
+        std::filesystem::create_symlink(library, link);
+    return link.string();
+}
 
 TEnvironmentChanges ProgramEnvironment(const std::string& display) {
     const char* sanitizer = std::getenv("ASAN_OPTIONS");

@@ -15,6 +15,12 @@ namespace qn::test {
 // to it) and a preloaded library may come before the sanitizer's runtime.
 TEnvironmentChanges ProgramEnvironment(const std::string& display);
 
+// The library's path as LD_PRELOAD can take it: that list splits at blanks and
+// colons, so a library whose path holds them (a clone under "Mes projets") is
+// named through a link in a folder of the test program's own under /tmp, removed
+// when the program ends.
+std::string PreloadPath(const std::string& library);
+
 // The visible windows of the display titled exactly title, by xdotool.
 std::vector<std::string> WindowsTitled(const std::string& display, const std::string& title);
 // Waits until there is at least one such window, at most timeout.

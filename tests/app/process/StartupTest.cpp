@@ -150,7 +150,7 @@ const std::string RandomFailureLine =
 TEST(Startup, BuiltProgramWithGetrandomFailingShowsOneBoxAndExitsWithOne) {
     const TVirtualDisplay display;
     TEnvironmentChanges environment = ProgramEnvironment(display.Name());
-    environment["LD_PRELOAD"] = QN_FAIL_GETRANDOM;
+    environment["LD_PRELOAD"] = PreloadPath(QN_FAIL_GETRANDOM);
     TChildProcess program({QN_QUILLNEST}, environment);
     const std::vector<std::string> boxes = WaitForWindows(display.Name(), TMainForm::Caption, 30s);
     ASSERT_EQ(boxes.size(), 1u) << program.Errors();
@@ -182,7 +182,7 @@ TEST(Startup, WithoutADisplayTheProgramWritesOneLineAndExitsWithOne) {
         TEnvironmentChanges environment = ProgramEnvironment("");
         environment["DISPLAY"] = std::nullopt;
         if (c.failingRandom)
-            environment["LD_PRELOAD"] = QN_FAIL_GETRANDOM;
+            environment["LD_PRELOAD"] = PreloadPath(QN_FAIL_GETRANDOM);
         TChildProcess program({QN_QUILLNEST}, environment);
         program.CloseInput();
         const std::optional<TChildEnd> end = program.Wait(30s);

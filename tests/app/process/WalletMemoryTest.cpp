@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tests/app/process/DesktopSupport.h"
 #include "tests/support/ChildProcess.h"
 
 namespace qn {
@@ -207,7 +208,7 @@ TEST(WalletMemory, AfterFiveWalletsOnlyTheCurrentKeysAreInMemory) {
     environment["ASAN_OPTIONS"] = std::string(sanitizer ? sanitizer : "") + ":quarantine_size_mb=4096";
 #else
     // Freed blocks are never reused: what was not wiped stays to be found.
-    environment["LD_PRELOAD"] = QN_KEEP_FREED_MEMORY;
+    environment["LD_PRELOAD"] = PreloadPath(QN_KEEP_FREED_MEMORY);
 #endif
     TChildProcess probe({QN_WALLET_MEMORY_PROBE}, environment);
     ASSERT_TRUE(probe.WaitForOutput("ready\n", 120s)) << "the probe did not get ready: " << probe.Errors();
