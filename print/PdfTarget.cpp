@@ -158,6 +158,7 @@ struct TWalkEnd {
     bool found = false;
     struct stat status{};
     bool viaLink = false;
+    bool nameViaLink = false; // the name itself was a link: where nothing is found, it points to nothing
 };
 
 // Walks path one part at a time from the root, each folder opened through
@@ -187,6 +188,7 @@ TWalkEnd Walk(const std::string& path) {
             if (++links > MaxLinks)
                 RaiseRefused("the link \"" + path + "\" leads round in a circle", ELOOP, LinkAdvice);
             const std::string text = ReadLink(end.folder.Get(), part, here);
+            end.nameViaLink |= parts.empty();
             const std::deque<std::string> more = PartsOf(text);
             parts.insert(parts.begin(), more.begin(), more.end());
             if (text.starts_with('/')) {
@@ -210,8 +212,10 @@ TWalkEnd Walk(const std::string& path) {
 
 } // namespace
 
-// The walk's end takes a page only as a regular file, or as no file where no
-// link led, in a folder on a file system that holds files.
+// The walk's end takes a page only as a regular file, or as no file where the
+// name itself was no link (a link there must lead to a file; a folder link on
+// the way leads a new name into its folder as it leads an existing one), in a
+// folder on a file system that holds files.
 TPdfTarget ResolvePdfTarget(const QString& chosen) {
     const std::string path = EncodedPath(QFileInfo(chosen).absoluteFilePath());
     TWalkEnd end = Walk(path);
@@ -222,7 +226,7 @@ TPdfTarget ResolvePdfTarget(const QString& chosen) {
         RaiseRefused("\"" + file + "\" is on " + kernel +
                          ", a file system through which the kernel shows itself: it holds no files of yours",
                      0, "Choose a file on a disk or a removable medium in Printer setup, then print again.");
-    if (!end.found && end.viaLink)
+    if (!end.found && end.nameViaLink)
         RaiseRefused("the link \"" + path + "\" points to nothing", ENOENT, LinkAdvice);
     if (end.found)
         RefuseUnlessRegular(file, end.status.st_mode);
