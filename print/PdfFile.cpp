@@ -210,16 +210,26 @@ void TPdfFile::CheckChosenNameLeadsHere() const {
         RaiseChanged(elsewhere);
 }
 
-// The file that was at the name when it was resolved must be there still.
+// The file that was at the name when it was resolved must be there still:
+// the very file, not one made at its name since. Its device and inode number
+// alone cannot tell (ext4 gives a file made right after a removal the removed
+// one's number): its birth time can, or, where the file system does not tell
+// it, its change time, modification time and size (TFileIdentity).
 void TPdfFile::CheckAskedFileIsThere() const {
-    struct stat status{};
-    if (fstatat(FAsked.folder.Get(), FAsked.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    struct statx status{};
+    if (statx(FAsked.folder.Get(), FAsked.name.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, IdentityFields,
+              &status) != 0) {
         if (errno != ENOENT)
             RaisePdfFileError(errno);
         RaiseChanged("the file \"" + EncodedPath(FTarget) + "\" was moved or removed after it was chosen");
     }
-    if (!S_ISREG(status.st_mode) || status.st_dev != FAsked.device || status.st_ino != FAsked.inode)
+    const TSameness sameness =
+        S_ISREG(status.stx_mode) ? Compare(FAsked.identity, IdentityOf(status)) : TSameness::Other;
+    if (sameness == TSameness::Other)
         RaiseChanged("the file \"" + EncodedPath(FTarget) + "\" was replaced by another after it was chosen");
+    if (sameness == TSameness::OtherOrChanged)
+        RaiseChanged("the file \"" + EncodedPath(FTarget) +
+                     "\" was replaced by another, or changed, after it was chosen");
 }
 
 // Links the new file, which has no name, under name in the folder; returns 0

@@ -119,12 +119,12 @@ TOwnedFd OpenFolder(int at, const char* name, const std::string& path) {
 
 // Follows the link at path (in the folder open at folder) only when neither
 // it nor its folder may be changed by anyone but the program's user or root.
-void RefuseUnlessFollowed(int folder, const struct stat& link, const std::string& path,
+void RefuseUnlessFollowed(int folder, const struct statx& link, const std::string& path,
                           const std::string& folderPath) {
     const uid_t self = geteuid();
-    if (link.st_uid != self && link.st_uid != 0)
+    if (link.stx_uid != self && link.stx_uid != 0)
         RaiseRefused("the link \"" + path + "\" belongs to another user (user id " +
-                         std::to_string(link.st_uid) + "), who may point it anywhere",
+                         std::to_string(link.stx_uid) + "), who may point it anywhere",
                      0, ForeignLinkAdvice);
     struct stat status{};
     if (fstat(folder, &status) != 0)
@@ -156,7 +156,7 @@ struct TWalkEnd {
     std::string where; // the folder's path, "" for the root
     std::string name;
     bool found = false;
-    struct stat status{};
+    struct statx status{}; // with the fields of a file's identity (TFileIdentity)
     bool viaLink = false;
     bool nameViaLink = false; // the name itself was a link: where nothing is found, it points to nothing
 };
@@ -180,10 +180,11 @@ TWalkEnd Walk(const std::string& path) {
             end.where.resize(end.where.empty() ? 0 : end.where.rfind('/'));
             continue;
         }
-        end.found = fstatat(end.folder.Get(), part.c_str(), &end.status, AT_SYMLINK_NOFOLLOW) == 0;
+        end.found = statx(end.folder.Get(), part.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+                          IdentityFields, &end.status) == 0;
         if (!end.found && (errno != ENOENT || !parts.empty()))
             RaisePdfFileError(errno, Joined(here, parts));
-        if (end.found && S_ISLNK(end.status.st_mode)) {
+        if (end.found && S_ISLNK(end.status.stx_mode)) {
             RefuseUnlessFollowed(end.folder.Get(), end.status, here, end.where.empty() ? "/" : end.where);
             if (++links > MaxLinks)
                 RaiseRefused("the link \"" + path + "\" leads round in a circle", ELOOP, LinkAdvice);
@@ -202,7 +203,7 @@ TWalkEnd Walk(const std::string& path) {
             end.name = part;
             break;
         }
-        if (!S_ISDIR(end.status.st_mode))
+        if (!S_ISDIR(end.status.stx_mode))
             RaisePdfFileError(ENOTDIR, Joined(here, parts));
         end.folder = OpenFolder(end.folder.Get(), part.c_str(), Joined(here, parts));
         end.where = here;
@@ -229,7 +230,7 @@ TPdfTarget ResolvePdfTarget(const QString& chosen) {
     if (!end.found && end.nameViaLink)
         RaiseRefused("the link \"" + path + "\" points to nothing", ENOENT, LinkAdvice);
     if (end.found)
-        RefuseUnlessRegular(file, end.status.st_mode);
+        RefuseUnlessRegular(file, end.status.stx_mode);
     TPdfTarget target;
     target.chosen = Decoded(path);
     target.file = Decoded(file);
@@ -237,8 +238,8 @@ TPdfTarget ResolvePdfTarget(const QString& chosen) {
     target.viaLink = end.viaLink;
     target.folder = std::move(end.folder);
     target.name = end.name;
-    target.device = end.found ? end.status.st_dev : 0;
-    target.inode = end.found ? end.status.st_ino : 0;
+    if (end.found)
+        target.identity = IdentityOf(end.status);
     return target;
 }
 

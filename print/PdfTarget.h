@@ -3,8 +3,8 @@
 #include <QString>
 
 #include <string>
-#include <sys/types.h>
 
+#include "platform/FileSystem.h"
 #include "platform/OwnedFd.h"
 #include "print/PdfFileError.h"
 
@@ -12,7 +12,8 @@ namespace qn {
 
 // Where a page printed to a chosen name goes, found once: the folder it goes
 // into (held open from then on), the name in it, and the file that stood
-// there (its device and inode) or that none did. The replace question names
+// there (its identity, which no file made later at that name shares) or that
+// none did. The replace question names
 // it, and the page is written there or nowhere (TPdfFile).
 //
 // Symbolic links on the way, at the name too, are followed, but only links of
@@ -21,14 +22,13 @@ namespace qn {
 // link could be pointed elsewhere by someone else between the question and
 // the write. A link at the name is written through, never replaced.
 struct TPdfTarget {
-    QString chosen;       // the name as chosen, made absolute
-    QString file;         // the path that receives the page: where the links on the way lead
-    bool exists = false;  // a file is there and will be replaced
-    bool viaLink = false; // a link was followed
-    TOwnedFd folder;      // the file's folder, open as a path (O_PATH)
-    std::string name;     // the file's name in it
-    dev_t device = 0;     // the file that is there, when one is
-    ino_t inode = 0;
+    QString chosen;         // the name as chosen, made absolute
+    QString file;           // the path that receives the page: where the links on the way lead
+    bool exists = false;    // a file is there and will be replaced
+    bool viaLink = false;   // a link was followed
+    TOwnedFd folder;        // the file's folder, open as a path (O_PATH)
+    std::string name;       // the file's name in it
+    TFileIdentity identity; // the file that is there, when one is
 };
 
 // Resolves the chosen name. Raises EPdfFileError, and touches nothing, when
