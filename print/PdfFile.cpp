@@ -252,16 +252,10 @@ int TPdfFile::LinkNewFile(const std::string& name) const {
 // file found swapped is not the program's to remove; its own, moved away by
 // someone, is emptied so that the keys do not stay wherever it went.
 void TPdfFile::PutInPlace() {
-    struct stat own{};
-    struct stat named{};
-    if (fstat(FFd.Get(), &own) != 0)
-        RaisePdfFileError(errno);
     const int folder = FAsked.folder.Get();
-    const auto ownStill = [&] {
-        return fstatat(folder, FTemporary.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(own, named);
-    };
-    if (!FTemporary.empty() && !ownStill())
-        RaiseSwapped("the new file was moved or replaced by someone else before it was put in place");
+    if (!FTemporary.empty() && !NamesNewFile(FTemporary))
+        RaiseSwapped("the new file was moved or replaced by someone else before it was put in place",
+                     FTemporary);
     CheckChosenNameLeadsHere();
     if (!FAsked.exists) {
         PutWhereNoFileIs();
@@ -281,8 +275,18 @@ void TPdfFile::PutInPlace() {
     }
     FTemporary.clear();
     FCommitted = true;
-    if (fstatat(folder, FAsked.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(own, named))
-        RaiseSwapped("the file was replaced by someone else as soon as it was put in place");
+    if (!NamesNewFile(FAsked.name))
+        RaiseSwapped("the file was replaced by someone else as soon as it was put in place", FAsked.name);
+}
+
+// Whether name in the folder holds the new file (and not a file put there by
+// someone else).
+bool TPdfFile::NamesNewFile(const std::string& name) const {
+    struct stat own{};
+    struct stat named{};
+    return fstat(FFd.Get(), &own) == 0 &&
+           fstatat(FAsked.folder.Get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           SameFile(own, named);
 }
 
 // Where no file was, the new file takes the name only if none has appeared
@@ -325,11 +329,14 @@ void TPdfFile::PutWhereNoFileIs() {
         RaisePdfFileError(errno);
 }
 
-void TPdfFile::RaiseSwapped(const std::string& cause) {
-    if (ftruncate(FFd.Get(), 0) == 0)
-        fsync(FFd.Get());
+// The new file is no longer at name: what is there now is not the program's
+// to remove, and the new file, wherever it went, is emptied of the page and
+// said (Left()).
+void TPdfFile::RaiseSwapped(const std::string& cause, const std::string& name) {
+    EPdfFileError error(cause, 0, PdfFileAdvice(EACCES));
+    error.SetLeft(MovedAway(name));
     FTemporary.clear();
-    throw EPdfFileError(cause, 0, PdfFileAdvice(EACCES));
+    throw error;
 }
 
 void TPdfFile::RaiseChanged(const std::string& cause) const {
@@ -364,7 +371,8 @@ qint64 TPdfFile::Commit() {
             RaisePdfFileError(errno);
         PutInPlace();
     } catch (EPdfFileError& error) {
-        error.SetLeft(Discard());
+        if (std::string left = Discard(); !left.empty())
+            error.SetLeft(std::move(left));
         throw;
     } catch (...) {
         Discard();
@@ -386,20 +394,43 @@ std::string TPdfFile::NewFilePath(const std::string& name) const {
     return FTarget.startsWith('/') ? EncodedPath(folder) + (folder.endsWith('/') ? "" : "/") + name : name;
 }
 
+// Removes the new file's hidden name; returns a sentence naming what could
+// not be removed, empty when nothing was left. Only a name that still holds
+// the new file is removed: in a folder that others may write, someone may
+// have moved the file away (and put another of theirs at its name).
+std::string TPdfFile::RemoveNewFile() {
+    if (!NamesNewFile(FTemporary))
+        return MovedAway(FTemporary);
+    if (unlinkat(FAsked.folder.Get(), FTemporary.c_str(), 0) == 0)
+        return {};
+    const int error = errno;
+    if (error == ENOENT)
+        return MovedAway(FTemporary);
+    const bool emptied = ftruncate(FFd.Get(), 0) == 0 && fsync(FFd.Get()) == 0;
+    return "The file \"" + NewFilePath(FTemporary) + "\", made for the page, could not be removed (" +
+           std::strerror(error) + ")" +
+           (emptied ? ": it was emptied of the page; delete it." : " and still holds the page: delete it.");
+}
+
+// The new file was moved away from name by someone else, to where the program
+// knows no name of it: it is emptied of the page through its descriptor, and
+// the sentence returned says so. Empty when no name leads to it any more (it
+// was removed): then nothing was left.
+std::string TPdfFile::MovedAway(const std::string& name) {
+    struct stat own{};
+    if (fstat(FFd.Get(), &own) == 0 && own.st_nlink == 0)
+        return {};
+    const bool emptied = ftruncate(FFd.Get(), 0) == 0 && fsync(FFd.Get()) == 0;
+    return "The file made for the page was moved away from \"" + NewFilePath(name) +
+           "\" by someone else and could not be removed" +
+           (emptied ? ": it was emptied of the page." : ", and it still holds the page.");
+}
+
 // Closes everything; the new file goes unless it was put in place. A new file
 // that cannot be removed is emptied (the keys go, the name stays) and named
 // in the sentence returned.
 std::string TPdfFile::Discard() {
-    std::string left;
-    if (!FCommitted && !FTemporary.empty() && unlinkat(FAsked.folder.Get(), FTemporary.c_str(), 0) != 0 &&
-        errno != ENOENT) {
-        const int error = errno;
-        const bool emptied = FFd.Get() >= 0 && ftruncate(FFd.Get(), 0) == 0 && fsync(FFd.Get()) == 0;
-        left =
-            "The file \"" + NewFilePath(FTemporary) + "\", made for the page, could not be removed (" +
-            std::strerror(error) + ")" +
-            (emptied ? ": it was emptied of the page; delete it." : " and still holds the page: delete it.");
-    }
+    const std::string left = !FCommitted && !FTemporary.empty() ? RemoveNewFile() : std::string();
     FTemporary.clear();
     FFd.Reset();
     FFolderSync.Reset();

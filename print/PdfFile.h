@@ -30,9 +30,10 @@ namespace qn {
 // first: the moment between that link and the rename is the only one in which
 // a crash leaves the page under another name). Until then a failure leaves
 // every file as it was and no new file behind, or says which file it could
-// not remove (Left()); after it, the new file stays, whatever happens: a
-// folder that cannot be synced, or permissions the medium does not keep, are
-// said in Warnings().
+// not remove, or that someone else moved the new file away where the program
+// cannot remove it, emptied of the page (Left()); after it, the new file
+// stays, whatever happens: a folder that cannot be synced, or permissions the
+// medium does not keep, are said in Warnings().
 //
 // The device opens itself for writing on construction; it cannot be read,
 // reopened or positioned (a PDF writer writes forward only). Every failure
@@ -80,10 +81,13 @@ class TPdfFile : public QIODevice {
     void CheckAskedFileIsThere() const;
     void PutInPlace();
     void PutWhereNoFileIs();
-    [[noreturn]] void RaiseSwapped(const std::string& cause);
+    bool NamesNewFile(const std::string& name) const;
+    [[noreturn]] void RaiseSwapped(const std::string& cause, const std::string& name);
     [[noreturn]] void RaiseChanged(const std::string& cause) const;
     void SyncFolder();
     std::string NewFilePath(const std::string& name) const;
+    std::string RemoveNewFile();
+    std::string MovedAway(const std::string& name);
     std::string Discard();
 
     TPdfTarget FAsked; // what the name led to when it was resolved; no chosen name for a given folder

@@ -30,8 +30,8 @@ class EPdfFileError : public Exception {
     // The path of the file that could not be written when it is not the
     // chosen name (where links on the way lead); empty otherwise.
     const std::string& File() const { return FFile; }
-    // A sentence naming a file made for the page that could not be removed;
-    // empty when none was left.
+    // A sentence naming a file made for the page that could not be removed,
+    // or saying that someone else moved it away; empty when none was left.
     const std::string& Left() const { return FLeft; }
     void SetLeft(std::string left) { FLeft = std::move(left); }
 
