@@ -103,6 +103,11 @@ void TPdfFile::CreateFile() {
     } catch (EPdfFileError& error) {
         error.SetLeft(Discard());
         throw;
+    } catch (...) {
+        // The destructor does not run for an object that is not made: the
+        // hidden name goes here.
+        Discard();
+        throw;
     }
     open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
