@@ -13,8 +13,8 @@ namespace qn {
 // Where a page printed to a chosen name goes, found once: the folder it goes
 // into (held open from then on), the name in it, and the file that stood
 // there (its identity, which no file made later at that name shares) or that
-// none did. The replace question names
-// it, and the page is written there or nowhere (TPdfFile).
+// none did. The replace question names it, and the page is written there or
+// nowhere (TPdfFile).
 //
 // Symbolic links on the way, at the name too, are followed, but only links of
 // the person running the program (its effective user) or of root, in a folder
