@@ -194,11 +194,7 @@ TEST(PdfFileTest, AnAllowedFolderLinkLeadsANewFileAsAnExistingOne) {
     ASSERT_FALSE(disk.Path().empty()) << disk.Error();
     ASSERT_FALSE(other.Path().empty()) << other.Error();
     constexpr uid_t Nobody = 65534;
-    // The program as the person may run it: the build folder may be closed to
-    // others.
-    const std::string program = disk.Path() + "/print_tests";
-    ASSERT_TRUE(QFile::copy(QString::fromStdString(test::ThisProgram()), QString::fromStdString(program)));
-    ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+    const test::TProgramCopy program(test::ThisProgram());
     const auto folder = [](const std::string& path, uid_t owner) {
         ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << path;
         ASSERT_EQ(chown(path.c_str(), owner, owner), 0) << path;
@@ -222,7 +218,7 @@ TEST(PdfFileTest, AnAllowedFolderLinkLeadsANewFileAsAnExistingOne) {
                 ASSERT_EQ(chown(file.c_str(), person ? Nobody : 0, person ? Nobody : 0), 0);
             }
             if (person) {
-                test::TChildProcess child({program, PdfFileChildArgument, chosen, "live"}, {}, true);
+                test::TChildProcess child({program.Path(), PdfFileChildArgument, chosen, "live"}, {}, true);
                 const std::optional<test::TChildEnd> end = child.Wait(std::chrono::seconds(30));
                 ASSERT_TRUE(end.has_value()) << what;
                 EXPECT_EQ(end->ToString(), (test::TChildEnd{true, 0}.ToString())) << what << "\n"
