@@ -546,6 +546,41 @@ TEST(PdfFileTest, WritesNothingWhenTheNameLeadsElsewhereThanWhenItWasChosen) {
         }
 }
 
+// A file asked about that is written in place meanwhile (the same file,
+// changed) is replaced by the page where the file system tells birth times
+// (a disk): it is the very file. Where it does not (the test's FUSE file
+// system), a changed file cannot be told from another made at its name, so
+// nothing is written and the cause says both.
+TEST(PdfFileTest, AFileChangedInPlaceIsTheVeryFileOnlyWhereItsBirthTimeIsKnown) {
+    for (bool fuse : {false, true}) {
+        QTemporaryDir disk;
+        const std::optional<test::TFaultyMount> medium =
+            fuse ? std::make_optional<test::TFaultyMount>(std::vector<std::string>{}) : std::nullopt;
+        const std::string folder = fuse ? medium->Path() : disk.path().toStdString();
+        ASSERT_FALSE(folder.empty()) << medium->Error();
+        const std::string target = folder + "/wallet.pdf";
+        WriteFile(target, Earlier);
+        struct statx status{};
+        ASSERT_EQ(statx(AT_FDCWD, target.c_str(), 0, STATX_BTIME, &status), 0);
+        ASSERT_EQ((status.stx_mask & STATX_BTIME) != 0, !fuse) << "fuse " << fuse << ": birth time told";
+        try {
+            TPdfFile file(QFile::decodeName(target.c_str()));
+            ASSERT_EQ(file.write(Later), Later.size());
+            QFile changed(QFile::decodeName(target.c_str()));
+            ASSERT_TRUE(changed.open(QIODevice::Append) && changed.write("% appended\n") > 0);
+            changed.close();
+            file.Commit();
+            EXPECT_FALSE(fuse) << "written";
+        } catch (const EPdfFileError& error) {
+            EXPECT_TRUE(fuse) << error.Message();
+            EXPECT_EQ(error.Message(),
+                      "the file \"" + target + "\" was replaced by another, or changed, after it was chosen");
+        }
+        EXPECT_EQ(Contents(target), fuse ? Earlier + "% appended\n" : Later) << "fuse " << fuse;
+        EXPECT_EQ(Entries(folder), QStringList{"wallet.pdf"}) << "fuse " << fuse;
+    }
+}
+
 // Installs a filter that has the system kill this process when it links or
 // renames a file: the moment a new file would be given its name.
 void KillWhenAFileIsNamed() {
