@@ -250,6 +250,8 @@ TEST_F(PrintToFileWindowTest, ThePageReplacesWhatTheQuestionNamedOrNothing) {
     };
     const QString changed =
         " Every file was left as it was: print again to be asked about what is at that name now.";
+    bool sameInode = false;
+    const QTemporaryDir aside; // beside the folder, on the same file system
     const struct {
         QString chosen;
         std::function<void()> meanwhile;
@@ -273,6 +275,26 @@ TEST_F(PrintToFileWindowTest, ThePageReplacesWhatTheQuestionNamedOrNothing) {
          },
          "the file \"" + file + "\" was replaced by another after it was chosen",
          "%PDF-1.4\n% a stranger's file\n%%EOF\n"},
+        // Removed and made anew, as a sync client or an editor does: the
+        // file system (ext4 at once) gives the new file the removed one's
+        // inode number. Where another file took a lower free number first,
+        // that file is moved aside and the file made again.
+        {file,
+         [&] {
+             struct stat before{}, after{};
+             ASSERT_EQ(stat(file.toLocal8Bit().constData(), &before), 0);
+             QFile::remove(file);
+             for (int attempt = 0; attempt < 20 && !sameInode; ++attempt) {
+                 if (attempt > 0) {
+                     ASSERT_TRUE(QFile::rename(file, aside.filePath(QString::number(attempt))));
+                 }
+                 put(file, "%PDF-1.4\n% made anew\n%%EOF\n");
+                 ASSERT_EQ(stat(file.toLocal8Bit().constData(), &after), 0);
+                 sameInode = before.st_dev == after.st_dev && before.st_ino == after.st_ino;
+             }
+         },
+         "the file \"" + file + "\" was replaced by another after it was chosen",
+         "%PDF-1.4\n% made anew\n%%EOF\n"},
     };
     for (const auto& row : rows) {
         errors.clear();
@@ -294,6 +316,8 @@ TEST_F(PrintToFileWindowTest, ThePageReplacesWhatTheQuestionNamedOrNothing) {
                   (QStringList{"important.pdf", "link.pdf", "wallet.pdf"}))
             << row.cause.toStdString();
     }
+    EXPECT_TRUE(sameInode) << "the file made anew did not get the removed one's inode number here ("
+                           << folder.path().toStdString() << "): the case of a reused inode was not shown";
 }
 
 // A file made for the page that cannot be removed (in a folder that keeps

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/FileSystem.h"
@@ -63,6 +64,72 @@ TEST(FileSystem, KnowsAFileByItsIdentityNotItsName) {
     ASSERT_EQ(stat(folder.Sub("other").c_str(), &other), 0);
     EXPECT_TRUE(SameFile(page, secondName));
     EXPECT_FALSE(SameFile(page, other));
+}
+
+// A file known by its name is the same only where nothing tells it from the
+// one asked about: another inode, or, with the birth time told on both
+// sides, another birth time is another file, whatever else matches; a file
+// written in place keeps its birth time and stays the same. Where either
+// side lacks the birth time, a change of the change time, modification time
+// or size cannot be told from another file made in its place.
+TEST(FileSystem, ComparesAFileKnownByItsNameWithWhatIsThereNow) {
+    TFileIdentity asked;
+    asked.device = 8;
+    asked.inode = 12;
+    asked.birthKnown = true;
+    asked.birth = {100, 1, 0};
+    asked.change = asked.modification = {200, 2, 0};
+    asked.size = 30;
+    const auto with = [&asked](const std::function<void(TFileIdentity&)>& change) {
+        TFileIdentity found = asked;
+        change(found);
+        return found;
+    };
+    const auto noBirth = [](TFileIdentity& identity) { identity.birthKnown = false; };
+    const struct {
+        const char* what;
+        TFileIdentity asked, found;
+        TSameness sameness;
+    } rows[] = {
+        {"the same", asked, asked, TSameness::Same},
+        {"another inode", asked, with([](TFileIdentity& f) { f.inode = 13; }), TSameness::Other},
+        {"another device", asked, with([](TFileIdentity& f) { f.device = 9; }), TSameness::Other},
+        {"born later, with the same inode", asked, with([](TFileIdentity& f) {
+             f.birth.tv_nsec = 2;
+             f.change = f.modification = {300, 0, 0};
+         }),
+         TSameness::Other},
+        {"born later, all else alike", asked, with([](TFileIdentity& f) { f.birth.tv_sec = 101; }),
+         TSameness::Other},
+        {"written in place", asked, with([](TFileIdentity& f) {
+             f.change = f.modification = {300, 0, 0};
+             f.size = 40;
+         }),
+         TSameness::Same},
+        {"no birth time now, unchanged", asked, with(noBirth), TSameness::Same},
+        {"no birth time now, changed", asked, with([&noBirth](TFileIdentity& f) {
+             noBirth(f);
+             f.change = {300, 0, 0};
+         }),
+         TSameness::OtherOrChanged},
+        {"no birth time, another size", with(noBirth), with([&noBirth](TFileIdentity& f) {
+             noBirth(f);
+             f.size = 31;
+         }),
+         TSameness::OtherOrChanged},
+        {"no birth time, another modification time", with(noBirth), with([&noBirth](TFileIdentity& f) {
+             noBirth(f);
+             f.modification.tv_nsec = 3;
+         }),
+         TSameness::OtherOrChanged},
+        {"no birth time, another inode", with(noBirth), with([&noBirth](TFileIdentity& f) {
+             noBirth(f);
+             f.inode = 13;
+         }),
+         TSameness::Other},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(int(Compare(row.asked, row.found)), int(row.sameness)) << row.what;
 }
 
 } // namespace

@@ -181,6 +181,68 @@ TEST(PdfFileTest, WritesThroughALinkToTheFileItPointsTo) {
     }
 }
 
+// A folder link on the way that the link rules allow leads a new file into
+// the folder it points to, on another medium, exactly as it leads an existing
+// one there: root's link in a folder of root's (as /home pointing to
+// /var/home), and the person's own link in their own folder (as ~/Desktop
+// pointing to a folder on another disk), written by this program run as that
+// person (the user nobody). The link stays a link and nothing is added beside
+// the file.
+TEST(PdfFileTest, AnAllowedFolderLinkLeadsANewFileAsAnExistingOne) {
+    const test::TTmpfsMount disk;
+    const test::TTmpfsMount other;
+    ASSERT_FALSE(disk.Path().empty()) << disk.Error();
+    ASSERT_FALSE(other.Path().empty()) << other.Error();
+    constexpr uid_t Nobody = 65534;
+    const test::TProgramCopy program(test::ThisProgram());
+    const auto folder = [](const std::string& path, uid_t owner) {
+        ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << path;
+        ASSERT_EQ(chown(path.c_str(), owner, owner), 0) << path;
+    };
+    folder(other.Path() + "/var-home", 0);
+    folder(other.Path() + "/desktop", Nobody);
+    folder(disk.Path() + "/person", Nobody);
+    ASSERT_EQ(symlink((other.Path() + "/var-home").c_str(), (disk.Path() + "/home").c_str()), 0);
+    const std::string desktop = disk.Path() + "/person/Desktop";
+    ASSERT_EQ(symlink((other.Path() + "/desktop").c_str(), desktop.c_str()), 0);
+    ASSERT_EQ(lchown(desktop.c_str(), Nobody, Nobody), 0);
+    for (bool person : {false, true})
+        for (bool earlier : {false, true}) {
+            const std::string chosen = disk.Path() + (person ? "/person/Desktop" : "/home") + "/wallet.pdf";
+            const std::string into = other.Path() + (person ? "/desktop" : "/var-home");
+            const std::string file = into + "/wallet.pdf";
+            const std::string what = chosen + (earlier ? " over an earlier file" : " as a new file");
+            QFile::remove(QString::fromStdString(file));
+            if (earlier) {
+                WriteFile(file, Earlier);
+                ASSERT_EQ(chown(file.c_str(), person ? Nobody : 0, person ? Nobody : 0), 0);
+            }
+            if (person) {
+                test::TChildProcess child({program.Path(), PdfFileChildArgument, chosen, "live"}, {}, true);
+                const std::optional<test::TChildEnd> end = child.Wait(std::chrono::seconds(30));
+                ASSERT_TRUE(end.has_value()) << what;
+                EXPECT_EQ(end->ToString(), (test::TChildEnd{true, 0}.ToString())) << what << "\n"
+                                                                                  << child.Errors();
+                EXPECT_EQ(child.Output(), "written\ncommitted\n") << what;
+            } else {
+                try {
+                    const TPdfTarget target = ResolvePdfTarget(QString::fromStdString(chosen));
+                    EXPECT_EQ(target.file.toStdString(), file) << what;
+                    EXPECT_EQ(target.exists, earlier) << what;
+                    EXPECT_EQ(WritePage(chosen), "") << what;
+                } catch (const Exception& error) {
+                    ADD_FAILURE() << what << ": " << error.Message();
+                }
+            }
+            EXPECT_EQ(Contents(file), Later) << what;
+            struct stat status{};
+            EXPECT_EQ(stat(file.c_str(), &status), 0) << what;
+            EXPECT_EQ(status.st_uid, person ? Nobody : 0) << what;
+            EXPECT_EQ(Entries(into), QStringList{"wallet.pdf"}) << what;
+            EXPECT_TRUE(lstat(desktop.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) << what;
+        }
+}
+
 // What stands at the name and is no file to replace is refused, with the
 // cause and what to do, before anything is written or opened (a FIFO or
 // device opened could block the window, or be the system's own): the name
@@ -482,6 +544,41 @@ TEST(PdfFileTest, WritesNothingWhenTheNameLeadsElsewhereThanWhenItWasChosen) {
             names.sort();
             EXPECT_EQ(Entries(folder), names) << what;
         }
+}
+
+// A file asked about that is written in place meanwhile (the same file,
+// changed) is replaced by the page where the file system tells birth times
+// (a disk): it is the very file. Where it does not (the test's FUSE file
+// system), a changed file cannot be told from another made at its name, so
+// nothing is written and the cause says both.
+TEST(PdfFileTest, AFileChangedInPlaceIsTheVeryFileOnlyWhereItsBirthTimeIsKnown) {
+    for (bool fuse : {false, true}) {
+        QTemporaryDir disk;
+        const std::optional<test::TFaultyMount> medium =
+            fuse ? std::make_optional<test::TFaultyMount>(std::vector<std::string>{}) : std::nullopt;
+        const std::string folder = fuse ? medium->Path() : disk.path().toStdString();
+        ASSERT_FALSE(folder.empty()) << medium->Error();
+        const std::string target = folder + "/wallet.pdf";
+        WriteFile(target, Earlier);
+        struct statx status{};
+        ASSERT_EQ(statx(AT_FDCWD, target.c_str(), 0, STATX_BTIME, &status), 0);
+        ASSERT_EQ((status.stx_mask & STATX_BTIME) != 0, !fuse) << "fuse " << fuse << ": birth time told";
+        try {
+            TPdfFile file(QFile::decodeName(target.c_str()));
+            ASSERT_EQ(file.write(Later), Later.size());
+            QFile changed(QFile::decodeName(target.c_str()));
+            ASSERT_TRUE(changed.open(QIODevice::Append) && changed.write("% appended\n") > 0);
+            changed.close();
+            file.Commit();
+            EXPECT_FALSE(fuse) << "written";
+        } catch (const EPdfFileError& error) {
+            EXPECT_TRUE(fuse) << error.Message();
+            EXPECT_EQ(error.Message(),
+                      "the file \"" + target + "\" was replaced by another, or changed, after it was chosen");
+        }
+        EXPECT_EQ(Contents(target), fuse ? Earlier + "% appended\n" : Later) << "fuse " << fuse;
+        EXPECT_EQ(Entries(folder), QStringList{"wallet.pdf"}) << "fuse " << fuse;
+    }
 }
 
 // Installs a filter that has the system kill this process when it links or

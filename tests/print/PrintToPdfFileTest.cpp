@@ -6,7 +6,9 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <csignal>
+#include <optional>
 #include <string>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -14,6 +16,7 @@
 
 #include "platform/Exceptions.h"
 #include "print/PrintJob.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/fuse/Mounts.h"
 
 namespace qn {
@@ -183,6 +186,70 @@ TEST(PrintToPdfFileTest, AJobThatCannotStartSaysWhy) {
     EXPECT_EQ(QDir(QString::fromStdString(readOnly.Path()))
                   .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
               QStringList{"wallet.pdf"});
+}
+
+// In a folder that others may write, on a file system without files that
+// have no name (the test's FUSE file system, which checks permissions as a
+// shared one does), another user (nobody, with mv) moves the page's hidden
+// file away before it is put in place, whether the page is then finished or
+// abandoned. The program cannot remove the file where it went: it empties it
+// of the page and says so, never that no partial file was left; the earlier
+// file stays.
+TEST(PrintToPdfFileTest, AHiddenFileMovedAwayByAnotherUserIsEmptiedAndSaid) {
+    const QByteArray earlier = "%PDF-1.4\n% the earlier page\n%%EOF\n";
+    for (bool finish : {true, false}) {
+        const test::TFaultyMount medium({"--check-permissions"});
+        ASSERT_FALSE(medium.Path().empty()) << medium.Error();
+        const std::string shared = medium.Path() + "/shared";
+        ASSERT_EQ(chmod(medium.Path().c_str(), 0755), 0);
+        ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+        ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+        const QString file = QString::fromStdString(shared) + "/wallet.pdf";
+        {
+            QFile written(file);
+            ASSERT_TRUE(written.open(QIODevice::WriteOnly) && written.write(earlier) == earlier.size());
+        }
+        QPrinter chosen(QPrinter::HighResolution);
+        ChoosePdfFile(chosen, file);
+        TPrintJob job(chosen, "Paper wallet");
+        QPainter painter(&job.Device());
+        painter.drawText(200, 200, "the page");
+        ASSERT_TRUE(painter.end());
+        QStringList made = QDir(QString::fromStdString(shared)).entryList(QDir::Files | QDir::Hidden);
+        made.removeAll("wallet.pdf");
+        ASSERT_EQ(made.size(), 1) << made.join(' ').toStdString();
+        const std::string hidden = shared + "/" + made.front().toStdString();
+        const std::string moved = shared + "/moved.pdf";
+        test::TChildProcess mover({"mv", hidden, moved}, {}, /*unprivileged=*/true);
+        const std::optional<test::TChildEnd> end = mover.Wait(std::chrono::seconds(30));
+        ASSERT_TRUE(end.has_value());
+        ASSERT_EQ(end->ToString(), (test::TChildEnd{true, 0}.ToString())) << mover.Errors();
+        struct stat status{};
+        ASSERT_EQ(stat(moved.c_str(), &status), 0);
+        ASSERT_EQ(status.st_uid, 0u) << "the program's own file was moved";
+        ASSERT_GT(status.st_size, 1000) << "the page was in it";
+
+        const std::string left = "The file made for the page was moved away from \"" + hidden +
+                                 "\" by someone else and could not be removed: it was emptied of the page.";
+        if (finish) {
+            try {
+                job.Finish();
+                ADD_FAILURE() << "finished";
+            } catch (const Exception& error) {
+                EXPECT_EQ(error.Message(), "The wallet was not written to \"" + file.toStdString() +
+                                               "\" (the new file was moved or replaced by someone else "
+                                               "before it was put in place). " +
+                                               left +
+                                               " You may not write there: choose a folder of your own in "
+                                               "Printer setup, then print again.");
+            }
+        } else {
+            EXPECT_EQ(job.Abort(), " " + left);
+        }
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(moved))) << "finish " << finish;
+        EXPECT_EQ(Contents(QString::fromStdString(moved)), QByteArray()) << "finish " << finish;
+        EXPECT_EQ(Contents(file), earlier) << "finish " << finish;
+    }
 }
 
 } // namespace

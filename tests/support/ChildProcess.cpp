@@ -222,6 +222,23 @@ std::string ThisProgram() {
     return path.string();
 }
 
+TProgramCopy::TProgramCopy(const std::string& program) {
+    namespace fs = std::filesystem;
+    char folder[] = "/tmp/quillnest-XXXXXX";
+    if (!mkdtemp(folder))
+        throw std::runtime_error("cannot make a temporary folder");
+    FFolder = folder;
+    fs::permissions(FFolder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+    FPath = (fs::path(FFolder) / fs::path(program).filename()).string();
+    fs::copy_file(program, FPath);
+}
+
+TProgramCopy::~TProgramCopy() {
+    std::error_code ignored;
+    std::filesystem::remove_all(FFolder, ignored);
+}
+
 std::string Reported(const std::string& report, const std::string& what) {
     std::istringstream lines(report);
     for (std::string line; std::getline(lines, line);) {

@@ -80,6 +80,22 @@ std::string RunToEnd(const std::vector<std::string>& arguments, const TEnvironme
 // The path of this test program, to start it again as a child.
 std::string ThisProgram();
 
+// A copy of the program at path where the user nobody may run it (a test run
+// by root runs a child as nobody, and the build folder may be closed to
+// others): in a new folder of mode 0755, removed with the object.
+class TProgramCopy {
+  public:
+    explicit TProgramCopy(const std::string& program);
+    ~TProgramCopy();
+    TProgramCopy(const TProgramCopy&) = delete;
+    TProgramCopy& operator=(const TProgramCopy&) = delete;
+    const std::string& Path() const { return FPath; }
+
+  private:
+    std::string FFolder;
+    std::string FPath;
+};
+
 // What a child reported on its standard output in lines "<what> <value>":
 // the value of the first line for what ("" for a line of what alone), or
 // "(missing)" when there is none.

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -15,28 +14,6 @@ namespace qn {
 namespace {
 
 using namespace test;
-namespace fs = std::filesystem;
-
-// The built program where the user nobody may run it: a test run by root runs
-// the program as nobody (below), and the build folder may be closed to
-// others. Removed with the object.
-class TProgramCopy {
-  public:
-    TProgramCopy() {
-        char folder[] = "/tmp/quillnest-XXXXXX";
-        if (!mkdtemp(folder))
-            throw std::runtime_error("cannot make a temporary folder");
-        FFolder = folder;
-        fs::permissions(FFolder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                     fs::perms::others_read | fs::perms::others_exec);
-        fs::copy_file(QN_QUILLNEST, Path());
-    }
-    ~TProgramCopy() { fs::remove_all(FFolder); }
-    std::string Path() const { return (FFolder / "quillnest").string(); }
-
-  private:
-    fs::path FFolder;
-};
 
 // The first line of a /proc file that starts with key, without the key.
 std::string ProcLine(const std::string& file, const std::string& key) {
@@ -63,7 +40,7 @@ bool WaitUntilChanged(const std::string& display, const std::string& window, con
 // processes), and its core file size limit is 0.
 TEST(ProcessProtection, TheRunningProgramIsNotDumpableAndHasNoCoreLimit) {
     const TVirtualDisplay display;
-    const TProgramCopy copy;
+    const TProgramCopy copy(QN_QUILLNEST);
     TChildProcess program({copy.Path()}, ProgramEnvironment(display.Name()), /*unprivileged=*/true);
     std::string window;
     for (const std::string& candidate : WaitForWindows(display.Name(), TMainForm::Caption, 30s))

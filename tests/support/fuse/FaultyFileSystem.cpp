@@ -3,7 +3,7 @@
 // break.
 //
 //   faulty_file_system BACKING MOUNTPOINT [--fail-folder-sync] [--no-folder-sync] [--ignore-chmod]
-//                      [--refuse-chmod] [--refuse-removal]
+//                      [--refuse-chmod] [--refuse-removal] [--check-permissions]
 //
 // --fail-folder-sync  a sync of a folder answers EIO (as a network or FUSE
 //                     file system that lost its server, or a failing medium)
@@ -17,6 +17,10 @@
 // --refuse-removal    unlink, rmdir and rename answer EPERM, as in a folder
 //                     made append-only (chattr +a): names can be added, never
 //                     taken away
+// --check-permissions the kernel checks every access against the owners and
+//                     modes shown (default_permissions), as on a file system
+//                     shared with other users; without it anyone may do
+//                     anything
 //
 // It runs in the foreground, single-threaded, until it is unmounted.
 #define FUSE_USE_VERSION 31
@@ -41,6 +45,7 @@ bool NoFolderSync = false;
 bool IgnoreChmod = false;
 bool RefuseChmod = false;
 bool RefuseRemoval = false;
+bool CheckPermissions = false;
 
 // A path of the file system as a path relative to the backing folder.
 std::string Relative(const char* path) {
@@ -196,6 +201,7 @@ int main(int argc, char** argv) {
         IgnoreChmod |= std::strcmp(argv[i], "--ignore-chmod") == 0;
         RefuseChmod |= std::strcmp(argv[i], "--refuse-chmod") == 0;
         RefuseRemoval |= std::strcmp(argv[i], "--refuse-removal") == 0;
+        CheckPermissions |= std::strcmp(argv[i], "--check-permissions") == 0;
     }
     fuse_operations operations{};
     operations.getattr = GetAttr;
@@ -220,11 +226,11 @@ int main(int argc, char** argv) {
     operations.fsyncdir = FsyncDir;
     operations.statfs = StatFs;
     // Attributes are not cached, so every stat sees what the file system says.
-    std::vector<char*> arguments = {argv[0],
-                                    argv[2],
-                                    const_cast<char*>("-f"),
-                                    const_cast<char*>("-s"),
-                                    const_cast<char*>("-o"),
-                                    const_cast<char*>("attr_timeout=0,entry_timeout=0,allow_other")};
+    std::string options = "attr_timeout=0,entry_timeout=0,allow_other";
+    if (CheckPermissions)
+        options += ",default_permissions";
+    std::vector<char*> arguments = {
+        argv[0],       argv[2], const_cast<char*>("-f"), const_cast<char*>("-s"), const_cast<char*>("-o"),
+        options.data()};
     return fuse_main(int(arguments.size()), arguments.data(), &operations, nullptr);
 }
