@@ -31,7 +31,7 @@ struct THandOverOutcome {
 // thread only hands the page over and deletes the job's folder, and the job
 // itself is destroyed on the thread that made it, with this object. Cancel
 // stops the thread's wait on the server at once, at any step, and the thread
-// cancels the job on the server (within a clean-up bound of its own); the
+// cancels the job on the server (within TPrintBounds::Cancel); the
 // outcome still comes, as a failure.
 //
 // No one waits for the thread. The object belongs to the application (its
@@ -69,8 +69,9 @@ class TPrinterHandOver : public QObject {
     // Cancels every hand-over still on its way, waits for their threads
     // within bound in all, and destroys those that ended, their jobs with
     // them, without telling anyone their outcome. True when none is left.
-    // On the application's thread. The first call fixes the end of the wait
-    // for every later one and for the destructors of hand-overs left.
+    // On the application's thread. The end of the wait that the first call
+    // fixes holds for every later call and for the destructors of hand-overs
+    // left, until none is left.
     static bool EndAll(std::chrono::milliseconds bound = EndWait);
 
   signals:

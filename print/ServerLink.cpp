@@ -94,14 +94,23 @@ TServerLink::TServerLink(const TServer& server, Clock::time_point since, TDeadli
         }
     });
     pthread_setname_np(FWatchdog.native_handle(), "print-deadline");
+    try {
+        Connect();
+    } catch (...) {
+        End(); // the watchdog runs: it is ended before the link goes
+        throw;
+    }
+}
+
+void TServerLink::Connect() {
     if (FCancel != nullptr)
         FCancel->Watch(&FStop);
     http_addrlist_t* addresses = LookUp();
     // The connection is made without connecting, then connected within the
     // time left, so that it waits on the server only through the stop and
     // KeepWaiting.
-    FHttp = httpConnect2(server.host.c_str(), server.port, addresses, AF_UNSPEC,
-                         http_encryption_t(server.encryption), 1, 0, nullptr);
+    FHttp = httpConnect2(FServer.host.c_str(), FServer.port, addresses, AF_UNSPEC,
+                         http_encryption_t(FServer.encryption), 1, 0, nullptr);
     httpAddrFreeList(addresses);
     if (FHttp == nullptr)
         NotMade("the print server " + Where() + " cannot be reached");
@@ -159,7 +168,6 @@ http_addrlist_t* TServerLink::LookUp() {
 void TServerLink::NotMade(const std::string& unreachable) {
     const bool late = Stopped();
     const std::string why = late ? Failure({}) : unreachable;
-    End();
     // libcups keeps no trustworthy reason (a refused connection reads "Host
     // is down"): the server is named, and the person told what to check.
     throw ELinkNotMade(why, late);

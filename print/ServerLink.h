@@ -119,6 +119,8 @@ class TServerLink {
   private:
     static int KeepWaiting(http_t* http, void* data);
 
+    // The constructor's work once the watchdog runs.
+    void Connect();
     http_addrlist_t* LookUp();
     [[noreturn]] void NotMade(const std::string& unreachable);
     // Ends the watchdog and the connection; the control no longer sees the

@@ -371,11 +371,12 @@ TEST_F(PrinterHandOverTest, TheProgramEndsOnlyOnceAClosedWindowsJobIsCancelled) 
 }
 
 // The server takes the page, then holds every answer: its answer to the page
-// and those on every new connection. Given up by the job's time limit (2 s
-// here), the check whether the server holds the page and the cancel of the
-// job included, the window says within that time that whether the wallet was
-// printed is not known; the person's cancel (with the default limit) ends it
-// within about a second, the cancel of the job on the server included.
+// and those on every new connection. Given up by the job's time limit (6 s
+// here, the server given 4.5 s to answer), the check whether the server holds
+// the page and the cancel of the job included, the window says within that
+// time that whether the wallet was printed is not known; the person's cancel
+// (with the default limit) ends it within about a second, the cancel of the
+// job on the server included.
 TEST_F(PrinterHandOverTest, AServerSilentOnceItHasThePageKeepsTheBounds) {
     if (IsSkipped())
         return;
@@ -383,30 +384,32 @@ TEST_F(PrinterHandOverTest, AServerSilentOnceItHasThePageKeepsTheBounds) {
         SCOPED_TRACE(cancelling ? "Cancel printing" : "the time limit");
         errors.clear();
         proxy->SetLate(0ms);
-        form->SetPrintServerTimeLimit(cancelling ? 30s : 2s);
-        proxy->ArmAt(TFault::HoldAnswer, IPP_OP_SEND_DOCUMENT);
+        form->SetPrintServerTimeLimit(cancelling ? 30s : 6s);
+        proxy->Arm(TFault::HoldAnswer, InsideThePage);
         QElapsedTimer clock;
         clock.start();
         QTest::mouseClick(PrintButton(), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([this] { return proxy->Fired(); }, 10000));
         proxy->SetLate(1h);
+        const int job = proxy->LastJobId();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return server.JobAttributes(job)["number-of-documents"] == "1"; }, 10000))
+            << "the server did not get the page of job " << job << ": "
+            << testing::PrintToString(server.JobAttributes(job));
         if (cancelling) {
-            // The page is sent once libcups has waited its second for the
-            // server's interim answer, which is held too.
-            QTest::qWait(2000);
             ASSERT_FALSE(PrintButton()->isEnabled()) << Status().toStdString();
             clock.restart();
             QTest::mouseClick(Control<QToolButton>(*form, "CancelPrintBtn"), Qt::LeftButton);
         }
         ASSERT_TRUE(QTest::qWaitFor([this] { return PrintButton()->isEnabled(); }, 60000));
         const auto took = std::chrono::milliseconds(clock.elapsed());
-        EXPECT_LT(took, cancelling ? 1500ms : 3s) << "the job ended after " << took.count() << " ms";
+        EXPECT_LT(took, cancelling ? 1500ms : 7s) << "the job ended after " << took.count() << " ms";
         ASSERT_EQ(errors.size(), 1u) << Status().toStdString();
         EXPECT_TRUE(errors[0].startsWith(
             QString("Whether the wallet was printed on the printer \"%1\" is not known: %2")
                 .arg(Queue, cancelling ? "printing was cancelled; job " : "the print server 127.0.0.1:")))
             << errors[0].toStdString();
-        EXPECT_TRUE(cancelling || errors[0].contains(" did not answer within 1.5 s; job "))
+        EXPECT_TRUE(cancelling || errors[0].contains(" did not answer within 4.5 s; job "))
             << errors[0].toStdString();
     }
 }
