@@ -35,11 +35,10 @@ struct TPrintServerAnswer {
 // start of its answer at most bound. Any answer counts, a refusal or a demand
 // for a password included: no password is asked for and nothing is prompted.
 //
-// The asking runs on a thread of its own, so that nothing on the way (a name
-// lookup, the connect, a read) holds the calling thread past the bound; a
-// server that has not answered by then is left to that thread, which gives up
-// within a tenth of a second (a name lookup of the system, after the system's
-// own time limit).
+// The question goes on a bounded link (TServerLink), so that nothing on the
+// way (a name lookup, the connect, a read) holds the calling thread past the
+// bound by more than a tenth of a second; a name lookup still running then is
+// left to a thread of its own.
 TPrintServerAnswer AskPrintServer(std::chrono::milliseconds bound = PrintServerAnswerBound);
 
 // While it lives, this thread's libcups is pointed at a print server that
