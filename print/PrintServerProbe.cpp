@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -26,12 +28,45 @@ constexpr const char* NowhereServer = "/dev/null/no-print-server";
 // thread may set it; the atomic int is that int.
 static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free);
 
+// The attributes the toolkit requests of every printer, when it lists them
+// and when it looks one up.
+constexpr const char* PrinterAttributes[] = {
+    "device-uri",
+    "job-sheets-default",
+    "marker-change-time",
+    "marker-colors",
+    "marker-high-levels",
+    "marker-levels",
+    "marker-low-levels",
+    "marker-message",
+    "marker-names",
+    "marker-types",
+    "printer-commands",
+    "printer-defaults",
+    "printer-info",
+    "printer-is-accepting-jobs",
+    "printer-is-shared",
+    "printer-is-temporary",
+    "printer-location",
+    "printer-make-and-model",
+    "printer-mandatory-job-attributes",
+    "printer-name",
+    "printer-state",
+    "printer-state-change-time",
+    "printer-state-reasons",
+    "printer-type",
+    "printer-uri-supported",
+};
+
 // One question to the server, shared by the caller and the asking thread,
 // which may outlive the caller's wait.
 struct TAsking {
     std::string host;
     int port = 0;
     http_encryption_t encryption = HTTP_ENCRYPTION_IF_REQUESTED;
+    std::string user;
+    // The printers to ask about besides the default one.
+    std::vector<std::string> printers;
     Clock::time_point deadline;
     std::atomic<int> cancelled{0};
 
@@ -51,28 +86,133 @@ int KeepWaiting(http_t*, void* data) {
     return static_cast<TAsking*>(data)->TimedOut() ? 0 : 1;
 }
 
-// The HTTP status of the server's answer to a CUPS-Get-Default request, or
-// HTTP_STATUS_ERROR without one. Sent and read with libcups' plain HTTP calls:
-// its request calls would answer a demand for a password by asking for one.
-http_status_t AskForTheDefault(http_t* http, const TAsking& asking) {
-    ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                 "printer-name");
+// How one answer of the server came.
+enum class TReply { Whole, Password, Broken };
+
+// The HTTP status of the server's answer to the request sent, or
+// HTTP_STATUS_ERROR without one.
+http_status_t AnswerStatus(http_t* http, const TAsking& asking) {
+    http_status_t status = HTTP_STATUS_CONTINUE;
+    while (status == HTTP_STATUS_CONTINUE && !asking.TimedOut())
+        status = httpUpdate(http);
+    return status == HTTP_STATUS_CONTINUE ? HTTP_STATUS_ERROR : status;
+}
+
+// Reads the rest of the answer's body to its end, and passes over it.
+TReply RestOfTheAnswer(http_t* http, const TAsking& asking) {
+    char piece[4096];
+    ssize_t length = 0;
+    while ((length = httpRead2(http, piece, sizeof(piece))) > 0 && !asking.TimedOut()) {
+    }
+    return length == 0 && httpError(http) == 0 && !asking.TimedOut() ? TReply::Whole : TReply::Broken;
+}
+
+// How the answer to a request sent begins: a demand for a password ends the
+// asking, anything else is read on.
+std::optional<TReply> AnswerBegins(http_t* http, const TAsking& asking, http_status_t& status) {
+    status = AnswerStatus(http, asking);
+    if (status == HTTP_STATUS_ERROR)
+        return TReply::Broken;
+    if (status == HTTP_STATUS_UNAUTHORIZED)
+        return TReply::Password;
+    return std::nullopt;
+}
+
+// Sends the IPP request (deleted here) to the resource and reads the whole
+// answer; a refusal is an answer too. answer gets the IPP answer when the
+// server gave one and answer is not null.
+TReply AskIpp(http_t* http, const TAsking& asking, ipp_t* request, const char* resource,
+              ipp_t** answer = nullptr) {
     httpClearFields(http);
     httpSetField(http, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
     httpSetLength(http, ippLength(request));
-    bool sent = httpPost(http, "/") == 0;
+    bool sent = httpPost(http, resource) == 0;
     for (ipp_state_t state = IPP_STATE_IDLE; sent && state != IPP_STATE_DATA;) {
         state = ippWrite(http, request);
         sent = state != IPP_STATE_ERROR;
     }
     ippDelete(request);
     if (!sent)
-        return HTTP_STATUS_ERROR;
-    http_status_t status = HTTP_STATUS_CONTINUE;
-    while (status == HTTP_STATUS_CONTINUE && !asking.TimedOut())
-        status = httpUpdate(http);
-    return status == HTTP_STATUS_CONTINUE ? HTTP_STATUS_ERROR : status;
+        return TReply::Broken;
+    http_status_t status;
+    if (const std::optional<TReply> ended = AnswerBegins(http, asking, status))
+        return *ended;
+    if (status != HTTP_STATUS_OK)
+        return RestOfTheAnswer(http, asking);
+    ipp_t* response = ippNew();
+    ipp_state_t state = IPP_STATE_IDLE;
+    while (state != IPP_STATE_DATA && state != IPP_STATE_ERROR && !asking.TimedOut())
+        state = ippRead(http, response);
+    const TReply reply = state == IPP_STATE_DATA ? RestOfTheAnswer(http, asking) : TReply::Broken;
+    if (answer != nullptr && reply == TReply::Whole)
+        *answer = response;
+    else
+        ippDelete(response);
+    return reply;
+}
+
+// Reads the resource whole, and passes over it; a refusal (no PPD) is an
+// answer too.
+TReply AskHttp(http_t* http, const TAsking& asking, const std::string& resource) {
+    httpClearFields(http);
+    if (httpGet(http, resource.c_str()) != 0)
+        return TReply::Broken;
+    http_status_t status;
+    if (const std::optional<TReply> ended = AnswerBegins(http, asking, status))
+        return *ended;
+    return RestOfTheAnswer(http, asking);
+}
+
+ipp_t* RequestFor(ipp_op_t operation, const TAsking& asking, bool attributes) {
+    ipp_t* request = ippNewRequest(operation);
+    if (attributes)
+        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                      int(std::size(PrinterAttributes)), nullptr, PrinterAttributes);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 asking.user.c_str());
+    return request;
+}
+
+// A printer name as the server gives it, fit for a path on it: not empty, and
+// none of the characters that CUPS refuses in a name and that would lead
+// elsewhere in a path.
+bool FitForAPath(const std::string& name) {
+    return !name.empty() && std::none_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) <= ' ' || c == '/' || c == '#' || c == '?' || c == '\\' ||
+               c == 0x7f;
+    });
+}
+
+// What the toolkit asks about one printer: its attributes, then its PPD.
+TReply AskAboutPrinter(http_t* http, const TAsking& asking, const std::string& name) {
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", asking.port,
+                     "/printers/%s", name.c_str());
+    ipp_t* request = RequestFor(IPP_OP_GET_PRINTER_ATTRIBUTES, asking, true);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    const TReply reply = AskIpp(http, asking, request, "/");
+    return reply == TReply::Whole ? AskHttp(http, asking, "/printers/" + name + ".ppd") : reply;
+}
+
+// The questions in the toolkit's order: the default printer, the printers,
+// then each printer it would look up.
+TReply AskWhatTheToolkitAsks(http_t* http, const TAsking& asking) {
+    ipp_t* defaultAnswer = nullptr;
+    TReply reply =
+        AskIpp(http, asking, RequestFor(IPP_OP_CUPS_GET_DEFAULT, asking, false), "/", &defaultAnswer);
+    std::vector<std::string> printers;
+    if (const char* name =
+            ippGetString(ippFindAttribute(defaultAnswer, "printer-name", IPP_TAG_NAME), 0, nullptr))
+        printers.emplace_back(name);
+    ippDelete(defaultAnswer);
+    if (reply == TReply::Whole)
+        reply = AskIpp(http, asking, RequestFor(IPP_OP_CUPS_GET_PRINTERS, asking, true), "/");
+    printers.insert(printers.end(), asking.printers.begin(), asking.printers.end());
+    for (std::size_t i = 0; i < printers.size() && reply == TReply::Whole; ++i)
+        if (FitForAPath(printers[i]) && std::find(printers.begin(), printers.begin() + long(i),
+                                                  printers[i]) == printers.begin() + long(i))
+            reply = AskAboutPrinter(http, asking, printers[i]);
+    return reply;
 }
 
 // On the asking thread: touches only asking.
@@ -93,8 +233,18 @@ void Ask(const std::shared_ptr<TAsking>& asking) {
             asking->connection = httpGetFd(http);
         }
         httpSetTimeout(http, PollSeconds, KeepWaiting, asking.get());
-        answer.answered = AskForTheDefault(http, *asking) != HTTP_STATUS_ERROR;
-        if (!answer.answered && !asking->TimedOut())
+        const TReply reply = AskWhatTheToolkitAsks(http, *asking);
+        answer.answered = reply == TReply::Whole;
+        answer.password = reply == TReply::Password;
+        if (answer.password)
+            answer.failure =
+                where + " asks for a password for the user \"" + asking->user +
+                "\", and this program does not send passwords: ask whoever runs the print server "
+                "to let \"" +
+                asking->user +
+                "\" see its printers without one, or choose \"Print to File (PDF)\" in Printer "
+                "setup";
+        else if (!answer.answered && !asking->TimedOut())
             answer.failure = where + " did not answer (the connection broke off)";
         {
             const std::lock_guard hold(asking->lock);
@@ -106,6 +256,12 @@ void Ask(const std::shared_ptr<TAsking>& asking) {
     asking->answer = std::move(answer);
     asking->done = true;
     asking->answered.notify_all();
+}
+
+// libcups asks this for a password on a thread set up by
+// AskNoPasswordsOnThisThread: it gives none, so the request fails.
+const char* GiveNoPassword(const char*, http_t*, const char*, const char*, void*) {
+    return nullptr;
 }
 
 } // namespace
@@ -122,11 +278,13 @@ std::string SecondsText(std::chrono::milliseconds time) {
     return std::to_string(time.count() / 1000) + "." + std::to_string(time.count() % 1000 / 100) + " s";
 }
 
-TPrintServerAnswer AskPrintServer(std::chrono::milliseconds bound) {
+TPrintServerAnswer AskPrintServer(std::chrono::milliseconds bound, const std::vector<std::string>& printers) {
     auto asking = std::make_shared<TAsking>();
     asking->host = cupsServer();
     asking->port = ippPort();
     asking->encryption = cupsEncryption();
+    asking->user = cupsUser();
+    asking->printers = printers;
     asking->deadline = Clock::now() + bound;
     std::thread(Ask, asking).detach();
     std::unique_lock hold(asking->lock);
@@ -138,9 +296,13 @@ TPrintServerAnswer AskPrintServer(std::chrono::milliseconds bound) {
     asking->cancelled.store(1);
     if (asking->connection >= 0)
         shutdown(asking->connection, SHUT_RDWR);
-    return {false, true,
-            "the print server " + PrintServerPlace(asking->host, asking->port) + " did not answer within " +
-                SecondsText(bound)};
+    return {.late = true,
+            .failure = "the print server " + PrintServerPlace(asking->host, asking->port) +
+                       " did not answer within " + SecondsText(bound)};
+}
+
+void AskNoPasswordsOnThisThread() {
+    cupsSetPasswordCB2(GiveNoPassword, nullptr);
 }
 
 // The server is put back as cupsServer gives it: a host, with the port apart;

@@ -53,23 +53,29 @@ class TPointedAt {
 
 // While it lives, a print dialog of the toolkit that opens (which would ask
 // the server for its printers on the window's thread) is noted and closed, so
-// that a test of a server that does not answer fails instead of hanging.
+// that a test of a server that does not answer fails instead of hanging. With
+// anyDialog, so is every modal dialog but a message box (the toolkit's prompt
+// for a password).
 class TNoPrintDialog {
   public:
-    TNoPrintDialog() {
-        QObject::connect(&FPoll, &QTimer::timeout, [this] {
-            if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
-                ++FOpened;
+    explicit TNoPrintDialog(bool anyDialog = false) {
+        QObject::connect(&FPoll, &QTimer::timeout, [this, anyDialog] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog != nullptr && (qobject_cast<QPrintDialog*>(dialog) != nullptr ||
+                                      (anyDialog && qobject_cast<QMessageBox*>(dialog) == nullptr))) {
+                FTitles << dialog->windowTitle();
                 dialog->reject();
             }
         });
         FPoll.start(10);
     }
-    int Opened() const { return FOpened; }
+    int Opened() const { return int(FTitles.size()); }
+    // The titles of the dialogs closed, in order.
+    const QStringList& Titles() const { return FTitles; }
 
   private:
     QTimer FPoll;
-    int FOpened = 0;
+    QStringList FTitles;
 };
 
 // Clicks the button of the dialog that says text.
@@ -315,6 +321,58 @@ TEST_F(PrintServerLookUpTest, AfterTheServerAnswersAgainPrinterSetupOffersItsPri
     EXPECT_EQ(server->Jobs("QuillnestLetter").size(), 1) << server->Log();
     EXPECT_EQ(server->Jobs("QuillnestA4").size(), 0) << server->Log();
     form.reset();
+}
+
+// A server that answers a small question at once and then trickles (a byte
+// every 40 ms) or stalls the list of its printers, which the toolkit asks for
+// on the window's thread: the server's answer counts only when it is whole
+// within the bound, so the window is up within seconds, set to no printer.
+// Started while it answers, the window has its printers; when the list then
+// trickles or stalls as Printer setup opens, the message says so within
+// seconds, and the toolkit's dialog never opens.
+TEST_F(PrintServerLookUpTest, AServerThatTricklesOrStallsItsPrinterListHoldsNoWindow) {
+    ASSERT_NO_FATAL_FAILURE(StartPrintServer());
+    if (IsSkipped())
+        return;
+    const struct {
+        TFault fault;
+        const char* label;
+    } rows[] = {{TFault::TrickleAnswer, "trickles"}, {TFault::Stall, "stalls"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        test::TBreakingProxy proxy(server->Socket().toStdString());
+        const TPointedAt pointed(proxy.Address());
+        const TNoPrintDialog noDialog;
+        const QString late = Unanswered(proxy.Address(), "did not answer within 3 s");
+        proxy.ArmAt(row.fault, IPP_OP_CUPS_GET_PRINTERS);
+        QElapsedTimer clock;
+        clock.start();
+        auto form = MakeForm();
+        form->show();
+        EXPECT_LT(clock.elapsed(), 10000) << "the window took that long to show";
+        EXPECT_TRUE(proxy.Fired());
+        EXPECT_EQ(StatusMessage(*form), LookUpFailed(late));
+        EXPECT_EQ(form->Printer().outputFileName(), "");
+        form.reset();
+
+        form = MakeForm();
+        ASSERT_EQ(form->Printer().printerName(), "QuillnestA4");
+        proxy.ArmAt(row.fault, IPP_OP_CUPS_GET_PRINTERS);
+        QString text;
+        WhenDialogOpens("QMessageBox", [&](QDialog& box) {
+            text = static_cast<QMessageBox&>(box).text();
+            ClickButton(box, "Cancel");
+        });
+        clock.restart();
+        PrinterSetup(*form);
+        EXPECT_LT(clock.elapsed(), 10000) << "Printer setup took that long";
+        EXPECT_TRUE(proxy.Fired());
+        EXPECT_TRUE(text.startsWith("The printers cannot be offered now: " + late + "."))
+            << text.toStdString();
+        EXPECT_EQ(noDialog.Opened(), 0);
+        EXPECT_EQ(form->Printer().printerName(), "QuillnestA4");
+        form.reset();
+    }
 }
 
 } // namespace
