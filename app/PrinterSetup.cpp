@@ -94,9 +94,17 @@ void PutFileNameInHome(QDialog& dialog) {
         name->setText(QDir::homePath() + typed.mid(1));
 }
 
+// The print server's queue of a printer of the list: an instance
+// ("queue/instance") is one of the queue's.
+std::string QueueOf(const QString& printer) {
+    return printer.section('/', 0, 0).toStdString();
+}
+
 } // namespace
 
+// The toolkit set up its own password prompt as it made the first printer.
 TPrinterSetup::TPrinterSetup(QWidget* parent) : FParent(parent) {
+    AskNoPasswordsOnThisThread();
     SetPrinterPaper(FPrinter);
 }
 
@@ -143,14 +151,16 @@ void TPrinterSetup::AdoptLookedUpPrinter() {
         SetPrinterPaper(FPrinter);
 }
 
-// Asks the print server before the toolkit's dialog asks it for its printers
-// on the window's thread. Nothing when the dialog may open: the server
-// answered, or cannot be reached at all (the toolkit then learns that as
-// quickly and offers the PDF file alone). Where it did not answer within the
-// bound, the person may try again, choose a PDF file (true) or cancel (false).
+// Asks the print server what the toolkit's dialog asks it on the window's
+// thread as it opens (the printers, the default one and the one of the
+// choice). Nothing when the dialog may open: the server answered, or cannot be
+// reached at all (the toolkit then learns that as quickly and offers the PDF
+// file alone). Where it did not answer within the bound, or asks for a
+// password, the person may try again, choose a PDF file (true) or cancel
+// (false).
 std::optional<bool> TPrinterSetup::AskTheServerFirst() {
     for (;;) {
-        const TPrintServerAnswer server = AskPrintServer();
+        const TPrintServerAnswer server = AskPrintServer(PrintServerAnswerBound, PrinterOfChoice());
         if (server.answered) {
             if (!FLookUpFailure.isEmpty())
                 AdoptLookedUpPrinter();
@@ -158,16 +168,18 @@ std::optional<bool> TPrinterSetup::AskTheServerFirst() {
         }
         if (!FLookUpFailure.isEmpty())
             FLookUpFailure = QString::fromStdString(server.failure);
-        if (!server.late)
+        if (server.ToolkitMayAsk())
             return std::nullopt;
-        QMessageBox box(
-            QMessageBox::Warning, FParent ? FParent->window()->windowTitle() : "Printer setup",
-            QString::fromStdString("The printers cannot be offered now: " + server.failure +
-                                   ".\n\nCheck that the print service is running and that this "
-                                   "computer can reach it, then try again. You can also write the "
-                                   "wallet to a PDF file and print that from a computer with a "
-                                   "printer."),
-            QMessageBox::NoButton, FParent);
+        const std::string advice = server.late
+                                       ? "Check that the print service is running and that this computer "
+                                         "can reach it, then try again. "
+                                       : "";
+        QMessageBox box(QMessageBox::Warning, FParent ? FParent->window()->windowTitle() : "Printer setup",
+                        QString::fromStdString("The printers cannot be offered now: " + server.failure +
+                                               ".\n\n" + advice +
+                                               "You can also write the wallet to a PDF file and print that "
+                                               "from a computer with a printer."),
+                        QMessageBox::NoButton, FParent);
         box.setTextFormat(Qt::PlainText);
         QPushButton* again = box.addButton("Try again", QMessageBox::AcceptRole);
         QPushButton* file = box.addButton("Print to File (PDF)...", QMessageBox::ActionRole);
@@ -179,6 +191,13 @@ std::optional<bool> TPrinterSetup::AskTheServerFirst() {
         if (box.clickedButton() != again)
             return false;
     }
+}
+
+// The printer of the choice, which the dialog looks up as it opens on it.
+std::vector<std::string> TPrinterSetup::PrinterOfChoice() const {
+    if (FPrinter.outputFormat() != QPrinter::NativeFormat || FPrinter.printerName().isEmpty())
+        return {};
+    return {QueueOf(FPrinter.printerName())};
 }
 
 // Without the toolkit's dialog, which would list the printers: the name of the

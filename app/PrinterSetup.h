@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/PrintDialogControls.h"
 #include "print/PrintServerProbe.h"
@@ -29,12 +31,15 @@ namespace qn {
 // offers the file the person chose last (in this dialog or an earlier one),
 // and a file name that begins with "~/" is in the person's home folder.
 //
-// The window never waits on the print server: the toolkit, which asks it for
-// its printers on the window's thread with libcups' long waits, asks only
-// once the server has answered a question of ours within PrintServerAnswerBound
-// (AskPrintServer). Where it has not, at start-up, the printer is a PDF file
-// without a name and LookUpFailure says why; Printer setup and LookUpPrinters
-// ask again.
+// The window waits on the print server only within PrintServerAnswerBound: the
+// toolkit, which asks it for its printers on the window's thread with libcups'
+// long waits, asks only once the server has answered the same questions of
+// ours whole within the bound (AskPrintServer): at start-up, when Printer setup
+// opens and when a printer is picked in it. Where it has not (or asked for a
+// password), at start-up, the printer is a PDF file without a name and
+// LookUpFailure says why; Printer setup and LookUpPrinters ask again. The
+// window's libcups gives no password to a server that asks for one later on,
+// and the toolkit's prompt for one never shows.
 class TPrinterSetup {
   public:
     // parent: the window the dialog belongs to (looked at, not owned). The
@@ -72,6 +77,7 @@ class TPrinterSetup {
     void AdoptLookedUpPrinter();
     std::optional<bool> AskTheServerFirst();
     bool ChoosePdfFileOnly();
+    std::vector<std::string> PrinterOfChoice() const;
     void SetPrinterPaper(QPrinter& printer) const;
 
     QWidget* FParent;

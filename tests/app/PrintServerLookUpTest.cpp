@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QTest>
 #include <QTimer>
 
@@ -104,6 +105,14 @@ class PrintServerLookUpTest : public test::PrintingWindowTest {
     }
     static QString LookUpFailed(const QString& why) {
         return "The printers could not be looked up: " + why + ". Printer setup and Print ask it again.";
+    }
+    // A server that asks for a password before it names its printers.
+    static QString AsksForAPassword(const std::string& address) {
+        const QString user = QString::fromUtf8(cupsUser());
+        return QString("the print server %1 asks for a password for the user \"%2\", and this program does "
+                       "not send passwords: ask whoever runs the print server to let \"%2\" see its printers "
+                       "without one, or choose \"Print to File (PDF)\" in Printer setup")
+            .arg(QString::fromStdString(address), user);
     }
     static QString NothingPrinted(const QString& why) {
         return "Nothing was printed: the printers could not be looked up (" + why + "). " + ServerAdvice +
@@ -373,6 +382,44 @@ TEST_F(PrintServerLookUpTest, AServerThatTricklesOrStallsItsPrinterListHoldsNoWi
         EXPECT_EQ(form->Printer().printerName(), "QuillnestA4");
         form.reset();
     }
+}
+
+// A server that asks for a password before it names its printers gets none,
+// and the toolkit's own prompt (the user's name filled in) never shows: the
+// window comes up saying that the server asks for a password for this user,
+// and what to do; Printer setup says the same instead of opening the
+// toolkit's dialog.
+TEST_F(PrintServerLookUpTest, AServerThatAsksForAPasswordToListItsPrintersGetsNoPrompt) {
+    server = std::make_unique<test::TPrintServer>();
+    server->AskPasswordToList();
+    ASSERT_NO_FATAL_FAILURE(server->Start());
+    if (IsSkipped())
+        return;
+    ASSERT_NO_FATAL_FAILURE(server->AddQueue("QuillnestA4"));
+    test::TBreakingProxy proxy(server->Socket().toStdString());
+    const TPointedAt pointed(proxy.Address());
+    const TNoPrintDialog noDialog(true);
+    auto form = MakeForm();
+    form->show();
+    const QString asks = AsksForAPassword(proxy.Address());
+    EXPECT_EQ(StatusMessage(*form), LookUpFailed(asks));
+    EXPECT_EQ(form->Printer().outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(form->Printer().outputFileName(), "");
+
+    QString text;
+    WhenDialogOpens("QMessageBox", [&](QDialog& box) {
+        text = static_cast<QMessageBox&>(box).text();
+        ClickButton(box, "Cancel");
+    });
+    PrinterSetup(*form);
+    EXPECT_EQ(text, "The printers cannot be offered now: " + asks +
+                        ".\n\nYou can also write the wallet to a PDF file and print that from a computer "
+                        "with a printer.");
+    // Whatever the toolkit asks on the window's thread later on gets no
+    // password either.
+    EXPECT_EQ(QPrinterInfo::availablePrinterNames(), QStringList());
+    EXPECT_EQ(noDialog.Titles(), QStringList()) << "dialogs that opened";
+    form.reset();
 }
 
 } // namespace
