@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include "app/PrintDialogControls.h"
 #include "app/PrinterSetupDialog.h"
@@ -253,6 +254,9 @@ class TPrinterSetup::TSession {
     void PrepareDialog();
     void Accept();
     void Shown();
+    void AskBeforeLookUps(QComboBox& printers);
+    void PrinterPicked(QComboBox& printers, int entry);
+    bool ServerAnswersFor(const QString& printer, const char* retry);
     void OfferPrinterPaper();
     void OfferChosenFile();
     void PropertiesShow(QDialog& properties);
@@ -268,6 +272,11 @@ class TPrinterSetup::TSession {
     bool FPropertiesAccepted = false;
     // What the Properties open now held as they showed.
     TControlValues FShownWith;
+    // The toolkit's page that looks a printer picked in the list up, once its
+    // handler runs only after the server answered (AskBeforeLookUps); and the
+    // entry it shows.
+    QObject* FLooksUp = nullptr;
+    int FLookedUpEntry = -1;
     // Works on FChoice, and its handlers on the members above: it is made
     // after them and goes before them.
     TPrinterSetupDialog FDialog;
@@ -306,7 +315,12 @@ bool TPrinterSetup::TSession::Run() {
     return true;
 }
 
+// The toolkit looks the printer chosen up again as it becomes the choice: the
+// server is asked first, and where it does not answer the dialog stays open.
 void TPrinterSetup::TSession::Accept() {
+    if (FChoice.outputFormat() == QPrinter::NativeFormat &&
+        !ServerAnswersFor(FChoice.printerName(), "press OK again"))
+        return;
     PutFileNameInHome(FDialog);
     FDialog.accept();
 }
@@ -325,9 +339,65 @@ void TPrinterSetup::TSession::Shown() {
         OfferPrinterPaper();
     }
     if (printers != nullptr)
-        QObject::connect(printers, &QComboBox::currentIndexChanged, &FDialog,
-                         [this] { OfferPrinterPaper(); });
+        AskBeforeLookUps(*printers);
     OfferChosenFile();
+}
+
+// The toolkit looks a printer picked in the list up at once, on the window's
+// thread: its handler is taken from the list and run by PrinterPicked once the
+// server has answered. Where the toolkit's names are not found, it runs as it
+// did, first.
+void TPrinterSetup::TSession::AskBeforeLookUps(QComboBox& printers) {
+    QObject* page = FindPartOfClass(FDialog, TDialogPart::PrintWidget);
+    // The slot as SLOT() names it.
+    const QByteArray slot = QByteArray("1") + NameOf(TDialogPart::PrinterPicked);
+    if (page != nullptr &&
+        QObject::disconnect(&printers, SIGNAL(currentIndexChanged(int)), page, slot.constData())) {
+        FLooksUp = page;
+        FLookedUpEntry = printers.currentIndex();
+    }
+    QObject::connect(&printers, &QComboBox::currentIndexChanged, &FDialog,
+                     [this, &printers](int entry) { PrinterPicked(printers, entry); });
+}
+
+// A printer picked is looked up by the toolkit only once the server has
+// answered what it will ask; otherwise a message says why, and the list goes
+// back to the entry it showed.
+void TPrinterSetup::TSession::PrinterPicked(QComboBox& printers, int entry) {
+    if (FLooksUp != nullptr) {
+        const QString printer = printers.itemText(entry);
+        if (printer != NameOf(TDialogPart::PdfFileEntry) && !ServerAnswersFor(printer, "pick it again")) {
+            const QSignalBlocker blocker(printers);
+            printers.setCurrentIndex(FLookedUpEntry);
+            return;
+        }
+        const QByteArray slot = NameOf(TDialogPart::PrinterPicked);
+        QMetaObject::invokeMethod(FLooksUp, slot.left(slot.indexOf('(')).constData(), Qt::DirectConnection,
+                                  Q_ARG(int, entry));
+        FLookedUpEntry = entry;
+    }
+    OfferPrinterPaper();
+}
+
+// Whether the print server answers, within the bound, what the toolkit asks
+// about the printer; where not, the person is told why, and to retry (what to
+// do again) once it answers.
+bool TPrinterSetup::TSession::ServerAnswersFor(const QString& printer, const char* retry) {
+    const TPrintServerAnswer server = AskPrintServer(PrintServerAnswerBound, {QueueOf(printer)});
+    if (server.ToolkitMayAsk())
+        return true;
+    const std::string advice = server.late
+                                   ? std::string("\n\nCheck that the print service is running and that "
+                                                 "this computer can reach it, then ") +
+                                         retry + "."
+                                   : "";
+    QMessageBox box(QMessageBox::Warning, FDialog.windowTitle(),
+                    "The printer " + printer +
+                        " cannot be offered now: " + QString::fromStdString(server.failure + "." + advice),
+                    QMessageBox::Ok, &FDialog);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+    return false;
 }
 
 // A printer picked in the dialog comes on its paper (its own, until the person

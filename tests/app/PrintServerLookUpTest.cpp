@@ -13,9 +13,11 @@
 
 #include <cups/cups.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/MainForm.h"
 #include "print/PrintServerProbe.h"
@@ -382,6 +384,55 @@ TEST_F(PrintServerLookUpTest, AServerThatTricklesOrStallsItsPrinterListHoldsNoWi
         EXPECT_EQ(form->Printer().printerName(), "QuillnestA4");
         form.reset();
     }
+}
+
+// A printer picked in an open Printer setup, and the printer chosen with OK,
+// are asked about before the toolkit looks them up: where the server has gone
+// silent by then, a message says so within seconds, the list stays on the
+// printer it showed, and OK leaves the dialog open.
+TEST_F(PrintServerLookUpTest, APrinterPickedWhileTheServerStallsIsNotLookedUp) {
+    ASSERT_NO_FATAL_FAILURE(StartPrintServer());
+    if (IsSkipped())
+        return;
+    test::TBreakingProxy proxy(server->Socket().toStdString());
+    const TPointedAt pointed(proxy.Address());
+    auto form = MakeForm();
+    QStringList texts;
+    QString shown;
+    bool stayedOpen = false;
+    std::vector<qint64> took;
+    const auto stalledWhile = [&](const std::function<void()>& act) {
+        proxy.ArmAt(TFault::Stall, IPP_OP_GET_PRINTER_ATTRIBUTES);
+        WhenDialogOpens("QMessageBox", [&](QDialog& box) {
+            texts << static_cast<QMessageBox&>(box).text();
+            box.accept();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        act();
+        took.push_back(clock.elapsed());
+        EXPECT_TRUE(proxy.Fired());
+    };
+    WhenDialogOpens("QPrintDialog", [&](QDialog& dialog) {
+        stalledWhile([&] { test::ChoosePrinter(dialog, "QuillnestLetter"); });
+        if (auto* printers = test::Visible<QComboBox>(dialog, "printers"))
+            shown = printers->currentText();
+        test::ChoosePrinter(dialog, "QuillnestLetter"); // the server answers again
+        stalledWhile([&] { QTest::mouseClick(test::AcceptButton(dialog), Qt::LeftButton); });
+        stayedOpen = dialog.isVisible();
+        dialog.reject();
+    });
+    PrinterSetup(*form);
+    for (const qint64 time : took)
+        EXPECT_LT(time, 10000) << "the window waited that long";
+    const QString text = "The printer QuillnestLetter cannot be offered now: " +
+                         Unanswered(proxy.Address(), "did not answer within 3 s") + ".\n\n" + ServerAdvice +
+                         ", then ";
+    EXPECT_EQ(texts, (QStringList{text + "pick it again.", text + "press OK again."}));
+    EXPECT_EQ(shown, "QuillnestA4");
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(form->Printer().printerName(), "QuillnestA4");
+    form.reset();
 }
 
 // A server that asks for a password before it names its printers gets none,
