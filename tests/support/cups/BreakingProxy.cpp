@@ -91,6 +91,7 @@ struct TBreakingProxy::TConnection {
     bool holdAnswer = false;                // the server's next answer stalls the connection
     Clock::time_point since = Clock::now(); // of the mode, or the client's last bytes while dropping
     std::deque<TPiece> toClient;            // the server's bytes on their way to the client
+    Clock::time_point lastDue;              // of the last piece put on its way
     bool serverEnded = false;               // the server closed its side: close once toClient is sent
     bool trickleAnswer = false;             // the answers go a byte at a time
     bool trickling = false;                 // past the interim answer: trickling now
@@ -245,6 +246,11 @@ void TBreakingProxy::SetLate(std::chrono::milliseconds late) {
     FLate = late;
 }
 
+void TBreakingProxy::SetAnswerDelay(std::chrono::milliseconds delay) {
+    const std::lock_guard lock(FLock);
+    FAnswerDelay = delay;
+}
+
 std::vector<int> TBreakingProxy::Operations() const {
     const std::lock_guard lock(FLock);
     return FOperations;
@@ -305,9 +311,11 @@ void TBreakingProxy::Run() {
                 close(client);
         }
         std::chrono::milliseconds late;
+        std::chrono::milliseconds answerDelay;
         {
             const std::lock_guard lock(FLock);
             late = FLate;
+            answerDelay = FAnswerDelay;
         }
         for (std::size_t i = 0; i < polledConnections; ++i) {
             TConnection& connection = connections[i];
@@ -380,8 +388,11 @@ void TBreakingProxy::Run() {
                         FJobId.reset();
                     }
                     connection.answered = true;
-                    connection.toClient.push_back(
-                        {Clock::now() + late, std::string(buffer.data(), std::size_t(length))});
+                    const Clock::time_point came = Clock::now();
+                    const Clock::time_point due =
+                        std::max(came + late, std::max(came, connection.lastDue) + answerDelay);
+                    connection.lastDue = due;
+                    connection.toClient.push_back({due, std::string(buffer.data(), std::size_t(length))});
                 }
             }
             if (connection.mode == TMode::Passing) {

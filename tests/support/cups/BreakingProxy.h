@@ -21,7 +21,12 @@ namespace qn::test {
 //
 // SetLate makes every piece of every answer of the server reach the client
 // that much later (a server far away): a client that waits only for silence
-// never sees one.
+// never sees one. SetAnswerDelay makes each piece that the server sends (an
+// interim "100 Continue", the head of an answer, its body) reach the client
+// that much after it came or after the piece before it, whichever is later:
+// a server far away on a network that delays each piece on its own (a slow
+// relay, a lost packet sent again), whose answers have silences of that
+// length within them.
 //
 // Armed with a fault and a count of bytes (Arm), the first connection on
 // which the client sends more than that many bytes meets the fault there,
@@ -74,6 +79,9 @@ class TBreakingProxy {
     void ArmAt(TFault fault, int operation, int nth = 1);
     // How late every answer reaches the client from now on (0: at once).
     void SetLate(std::chrono::milliseconds late);
+    // How long each piece of an answer waits, after it came or after the
+    // piece before it, from now on (0: none).
+    void SetAnswerDelay(std::chrono::milliseconds delay);
     void ArmJobId(std::int32_t id);
     std::int32_t LastJobId() const { return FLastJobId.load(); }
     // Whether the armed fault has happened.
@@ -100,6 +108,7 @@ class TBreakingProxy {
     int FOperation = -1; // armed at an operation; -1 for a count of bytes
     int FNth = 1;
     std::chrono::milliseconds FLate{0};
+    std::chrono::milliseconds FAnswerDelay{0};
     std::vector<int> FOperations;
     std::atomic<bool> FFired{false};
     std::optional<std::int32_t> FJobId; // to write into the next answer with a job id; guarded by FLock
