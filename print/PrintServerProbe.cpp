@@ -18,9 +18,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How often a wait of the asking thread looks at its deadline.
-constexpr double PollSeconds = 0.1;
-
 // A path no socket can have: /dev/null is a device, never a folder.
 constexpr const char* NowhereServer = "/dev/null/no-print-server";
 
@@ -81,6 +78,10 @@ struct TAsking {
 
     bool TimedOut() const { return cancelled.load() != 0 || Clock::now() >= deadline; }
 };
+
+double SecondsLeft(const TAsking& asking) {
+    return std::chrono::duration<double>(asking.deadline - Clock::now()).count();
+}
 
 int KeepWaiting(http_t*, void* data) {
     return static_cast<TAsking*>(data)->TimedOut() ? 0 : 1;
@@ -232,7 +233,11 @@ void Ask(const std::shared_ptr<TAsking>& asking) {
             const std::lock_guard hold(asking->lock);
             asking->connection = httpGetFd(http);
         }
-        httpSetTimeout(http, PollSeconds, KeepWaiting, asking.get());
+        // libcups gives up a read of an answer's body at the first silence
+        // as long as this, whatever KeepWaiting says: a server far away is
+        // silent between the pieces of an answer. So a silence may last
+        // until the deadline, when the caller shuts the connection down.
+        httpSetTimeout(http, std::max(0.1, SecondsLeft(*asking)), KeepWaiting, asking.get());
         const TReply reply = AskWhatTheToolkitAsks(http, *asking);
         answer.answered = reply == TReply::Whole;
         answer.password = reply == TReply::Password;

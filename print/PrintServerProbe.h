@@ -54,8 +54,9 @@ struct TPrintServerAnswer {
 // The asking runs on a thread of its own, on a connection of its own, so that
 // nothing on the way (a name lookup, the connect, a read) holds the calling
 // thread past the bound; a server that has not answered by then is left to
-// that thread, which gives up within a tenth of a second (a name lookup of the
-// system, after the system's own time limit).
+// that thread, which gives up as the caller shuts its connection down (a
+// connect within a tenth of a second, a name lookup of the system after the
+// system's own time limit).
 TPrintServerAnswer AskPrintServer(std::chrono::milliseconds bound = PrintServerAnswerBound,
                                   const std::vector<std::string>& printers = {});
 

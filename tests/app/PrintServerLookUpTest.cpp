@@ -155,6 +155,25 @@ TEST_F(PrintServerLookUpTest, AskPrintServerWaitsNoLongerThanItsBound) {
     EXPECT_TRUE(answer.answered) << answer.failure;
 }
 
+// A server far away answers in pieces with silences between them: the
+// program's question waits through them up to its bound, and gives up there.
+TEST_F(PrintServerLookUpTest, AskPrintServerWaitsThroughSilencesUpToItsBound) {
+    ASSERT_NO_FATAL_FAILURE(StartPrintServer());
+    if (IsSkipped())
+        return;
+    test::TBreakingProxy proxy(server->Socket().toStdString());
+    const TPointedAt pointed(proxy.Address());
+    proxy.SetAnswerDelay(150ms);
+    const TPrintServerAnswer answer = AskPrintServer(5000ms);
+    EXPECT_TRUE(answer.answered) << answer.failure;
+    proxy.SetAnswerDelay(600ms);
+    QElapsedTimer clock;
+    clock.start();
+    const TPrintServerAnswer late = AskPrintServer(1000ms);
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(late.failure, Unanswered(proxy.Address(), "did not answer within 1 s").toStdString());
+}
+
 // Started with a print server that takes the connection and never answers, or
 // that refuses it, the window is up within the bound (3 s; libcups' own waits
 // run to minutes), set to no printer, and its status bar says why.
