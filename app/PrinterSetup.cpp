@@ -28,16 +28,21 @@ QString EntryOf(const QPrinter& printer) {
 // printer's paper only when it is one of the printer's own entries, and would
 // otherwise put another paper in its place. A PDF file takes the standard
 // sizes.
-QPageSize PaperOf(const QPrinter& printer, const QPageSize& paper) {
-    if (printer.outputFormat() != QPrinter::NativeFormat)
-        return paper.id() == QPageSize::Custom ? paper : QPageSize(paper.id());
-    const QList<QPageSize> listed = QPrinterInfo(printer).supportedPageSizes();
+// The paper as the printer of info lists it.
+QPageSize ListedPaper(const QPrinterInfo& info, const QPageSize& paper) {
+    const QList<QPageSize> listed = info.supportedPageSizes();
     if (listed.contains(paper))
         return paper;
     for (const QPageSize& same : listed)
         if (same.isEquivalentTo(paper))
             return same;
     return paper;
+}
+
+QPageSize PaperOf(const QPrinter& printer, const QPageSize& paper) {
+    if (printer.outputFormat() != QPrinter::NativeFormat)
+        return paper.id() == QPageSize::Custom ? paper : QPageSize(paper.id());
+    return ListedPaper(QPrinterInfo(printer), paper);
 }
 
 // Gives to the choice that from holds: the printer or PDF file, paper,
@@ -223,14 +228,18 @@ bool TPrinterSetup::ChoosePdfFileOnly() {
 // A printer prints on its own default paper until the person picks one; the
 // paper picked stays when the printer changes, in the form that printer lists
 // it.
+// The toolkit asks the print server about the printer anew for each
+// QPrinterInfo, on the window's thread: one is made here.
 void TPrinterSetup::SetPrinterPaper(QPrinter& printer) const {
     QPageSize paper = printer.pageLayout().pageSize();
-    if (!FPaperChosen && printer.outputFormat() == QPrinter::NativeFormat) {
-        const QPageSize own = QPrinterInfo(printer).defaultPageSize();
-        if (own.isValid())
-            paper = own;
+    if (printer.outputFormat() != QPrinter::NativeFormat) {
+        printer.setPageSize(PaperOf(printer, paper));
+        return;
     }
-    printer.setPageSize(PaperOf(printer, paper));
+    const QPrinterInfo info(printer);
+    if (!FPaperChosen && info.defaultPageSize().isValid())
+        paper = info.defaultPageSize();
+    printer.setPageSize(ListedPaper(info, paper));
 }
 
 // One Printer setup, from the dialog's opening to its close; Execute makes one
