@@ -2,27 +2,18 @@
 
 #include <cups/cups.h>
 
-#include <exception>
-#include <optional>
-#include <thread>
+#include <algorithm>
+
+#include "print/PrintServerProbe.h"
 
 #include "print/JobConversation.h"
 
 namespace qn {
 namespace {
 
-using Clock = TServerLink::Clock;
 using TServer = TCupsPrinter::TServer;
 
-// Where libcups' own connection to "the print server" leads on the
-// hand-over's thread: nowhere. Every exchange goes through a connection of
-// the program's (TServerLink); a lookup that fails on it makes libcups try its
-// own connection (cupsGetNamedDest looks on the network), which must end at
-// once, not wait on the server without a bound. / is root's, and
-// /nonexistent is no one's home (Debian's policy).
-const char* const NoServer = "/nonexistent/quillnest-no-print-server";
-
-// libcups asks this for a password, on the hand-over's thread, where the
+// libcups asks this for a password, on the thread of the job, where the
 // server wants one: the program asks none (libcups' own way would prompt on
 // the terminal the program was started from, or fail without a word), and
 // the job ends saying so.
@@ -31,35 +22,54 @@ const char* RefusePassword(const char*, http_t*, const char*, const char*, void*
     return nullptr;
 }
 
-// This thread's libcups: the user and the port of the thread that chose the
-// printer (libcups keeps these settings per thread), a password callback that
-// never prompts, and no connection of its own to any server.
-void SetUpThread(const TServer& server, bool& passwordAsked) {
-    cupsSetServer(NoServer);
-    ippSetPort(server.port);
-    cupsSetEncryption(http_encryption_t(server.encryption));
-    cupsSetUser(server.user.c_str());
-    cupsSetPasswordCB2(RefusePassword, &passwordAsked);
-}
+// While it lives, this thread's libcups is set for a job: the user, port
+// and encryption of the thread that chose the printer (libcups keeps these
+// settings per thread), a password callback that never prompts, and no
+// connection of its own to any server: every exchange goes through a
+// connection of the program's (TServerLink), and a lookup that fails on it
+// makes libcups try its own connection, which must end at once. The thread's
+// settings are put back when it goes, the password callback to libcups' own.
+class TJobThread {
+  public:
+    TJobThread(const TServer& server, bool& passwordAsked)
+        : FEncryption(cupsEncryption()), FUser(cupsUser()) {
+        ippSetPort(server.port);
+        cupsSetEncryption(http_encryption_t(server.encryption));
+        cupsSetUser(server.user.c_str());
+        cupsSetPasswordCB2(RefusePassword, &passwordAsked);
+    }
+    ~TJobThread() {
+        cupsSetPasswordCB2(nullptr, nullptr);
+        cupsSetUser(FUser.c_str());
+        cupsSetEncryption(FEncryption);
+    }
+    TJobThread(const TJobThread&) = delete;
+    TJobThread& operator=(const TJobThread&) = delete;
 
-// PrintPdf's work, on a thread of its own.
-TPrintedJob HandOver(const TServer& server, const std::string& name, const std::string& queue,
-                     const std::string& instance, const std::string& title, int fd,
-                     const std::vector<TJobOption>& options, THandOverControl& control,
-                     Clock::time_point start) {
-    bool passwordAsked = false;
-    SetUpThread(server, passwordAsked);
-    TJobConversation conversation(server, name, queue, instance, control, passwordAsked, start);
-    return conversation.Print(title, fd, options);
-}
+  private:
+    TNoPrintServer FNoServer; // made first, so that the port set here goes with it
+    http_encryption_t FEncryption;
+    std::string FUser;
+};
 
 } // namespace
 
+THandOverControl::THandOverControl(std::chrono::milliseconds limit) : FStart(Clock::now()), FLimit(limit) {}
+
 void THandOverControl::Cancel() {
-    FCancelled.store(1);
+    Clock::rep notYet = NotCancelled;
+    FCancelledAt.compare_exchange_strong(notYet, Clock::now().time_since_epoch().count());
     const std::lock_guard lock(FLock);
     if (FWatched != nullptr)
         FWatched->Stop();
+}
+
+THandOverControl::Clock::time_point THandOverControl::Deadline() const {
+    const Clock::time_point end = FStart + FLimit;
+    const Clock::rep cancelled = FCancelledAt.load();
+    if (cancelled == NotCancelled)
+        return end;
+    return std::min(end, Clock::time_point(Clock::duration(cancelled)) + TPrintBounds::Cancel);
 }
 
 void THandOverControl::Watch(IServerStop* connection) {
@@ -76,24 +86,15 @@ TCupsPrinter::TCupsPrinter(std::string name) : FName(std::move(name)) {
     FQueue = FName.substr(0, slash);
     if (slash != std::string::npos)
         FInstance = FName.substr(slash + 1);
-    FServer = {cupsServer(), ippPort(), int(cupsEncryption()), cupsUser()};
+    FServer = TServerLink::ThisThreadsServer();
 }
 
 TPrintedJob TCupsPrinter::PrintPdf(const std::string& title, int fd, const std::vector<TJobOption>& options,
                                    THandOverControl& control) const {
-    const Clock::time_point start = Clock::now();
-    std::optional<TPrintedJob> result;
-    std::exception_ptr failure;
-    std::thread([&] {
-        try {
-            result = HandOver(FServer, FName, FQueue, FInstance, title, fd, options, control, start);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }).join();
-    if (failure)
-        std::rethrow_exception(failure);
-    return *result;
+    bool passwordAsked = false;
+    const TJobThread thread(FServer, passwordAsked);
+    TJobConversation conversation(FServer, FName, FQueue, FInstance, control, passwordAsked);
+    return conversation.Print(title, fd, options);
 }
 
 } // namespace qn

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Exceptions.h"
+#include "print/PrintBounds.h"
 
 namespace qn {
 
@@ -24,30 +25,46 @@ class IServerStop {
     ~IServerStop() = default;
 };
 
-// Bounds one hand-over of a page to the print server. Every exchange with the
-// server, from the lookup of the printer to its last answer, ends within
-// timeLimit of the hand-over's start, however the server answers (silent,
-// late, or a few bytes at a time); the person may cancel it from another
-// thread (Cancel), at any step. Both interrupt a wait in progress at once:
-// the hand-over's connection is shut down (IServerStop).
+// Bounds one hand-over of a page to the print server, and carries the
+// person's cancel to it. Everything of the job, from the lookup of the printer
+// to the clean-up after a failure, ends by Deadline(): the limit from the
+// control's making, however the server answers (silent, late, or a few bytes
+// at a time). The server's answers are awaited until AnswerDeadline(), which
+// leaves the rest of the limit for the clean-up (TPrintBounds::CleanUpShare).
+// The person may cancel from another thread (Cancel), at any step: the
+// hand-over's connection is shut down at once (IServerStop), and the clean-up
+// that the cancel needs (the cancel of the job on the server) ends within
+// TPrintBounds::Cancel.
 class THandOverControl {
   public:
-    static constexpr std::chrono::milliseconds DefaultTimeLimit{30000};
+    using Clock = std::chrono::steady_clock;
+
+    explicit THandOverControl(std::chrono::milliseconds limit = TPrintBounds::Job);
 
     // Any thread: ends the hand-over as soon as possible; the connection it
     // waits on is shut down now.
     void Cancel();
-    bool Cancelled() const { return FCancelled.load() != 0; }
+    bool Cancelled() const { return FCancelledAt.load() != NotCancelled; }
 
     // For the hand-over's thread: the connection that Cancel stops (nullptr
     // for none). One watched after Cancel is stopped at once.
     void Watch(IServerStop* connection);
 
-    std::chrono::milliseconds timeLimit = DefaultTimeLimit;
+    Clock::time_point Start() const { return FStart; }
+    // How long the server is given to answer, from the start.
+    std::chrono::milliseconds AnswerTime() const { return FLimit - TPrintBounds::CleanUpShare(FLimit); }
+    Clock::time_point AnswerDeadline() const { return FStart + AnswerTime(); }
+    // The end of everything: the start plus the limit, or the cancel plus
+    // TPrintBounds::Cancel, whichever comes first. Any thread.
+    Clock::time_point Deadline() const;
 
   private:
-    std::atomic<int> FCancelled{0};
-    std::mutex FLock; // guards FWatched
+    static constexpr Clock::rep NotCancelled = Clock::duration::max().count();
+
+    const Clock::time_point FStart;
+    const std::chrono::milliseconds FLimit;
+    std::atomic<Clock::rep> FCancelledAt{NotCancelled}; // since the clock's epoch
+    std::mutex FLock;                                   // guards FWatched
     IServerStop* FWatched = nullptr;
 };
 
@@ -123,7 +140,9 @@ class TCupsPrinter {
     // before it said so, the server is asked again about the job), with what
     // the server then says of the job and its printer (held, or waiting for
     // a paused printer). Blocks the calling thread, within control's bounds;
-    // any thread may call it.
+    // any thread may call it. The job runs on that thread, whose libcups it
+    // sets for the job and puts back as it was when it returns (the password
+    // callback to libcups' own).
     //
     // Each job carries an identity of its own (a job-uuid made here, which
     // CUPS keeps and lists): the clean-up after a lost answer to the request

@@ -114,6 +114,10 @@ struct TJobStatus {
 // Asks the server about the job on the link (Get-Job-Attributes).
 TJobStatus AskJob(TServerLink& link, int job) {
     TJobStatus status;
+    if (link.Stopped()) {
+        status.why = link.Failure({});
+        return status;
+    }
     ipp_t* request = NewRequest(
         IPP_OP_GET_JOB_ATTRIBUTES, "job-uri", "ipp://localhost/jobs/" + std::to_string(job),
         {"job-state", "number-of-documents", "job-k-octets", "job-hold-until", "job-state-message"});
@@ -146,6 +150,8 @@ struct TPrinterStatus {
 // Asks the server about the queue on the link (Get-Printer-Attributes).
 TPrinterStatus AskPrinter(TServerLink& link, const std::string& queue) {
     TPrinterStatus status;
+    if (link.Stopped())
+        return status;
     ipp_t* request = NewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri", QueueUri(queue),
                                 {"printer-state", "printer-state-message"});
     link.Exchange();
@@ -200,9 +206,9 @@ struct TJobConversation::TSent {
 // what to check, unless the person cancelled.
 TJobConversation::TJobConversation(const TServer& server, const std::string& name, const std::string& queue,
                                    const std::string& instance, THandOverControl& control,
-                                   const bool& passwordAsked, TServerLink::Clock::time_point start) try
+                                   const bool& passwordAsked) try
     : FServer(server), FName(name), FQueue(queue), FInstance(instance), FControl(control),
-      FLink(server, control, true, start), FIdentity(NewJobIdentity()) {
+      FLink(server, control.Start(), AnswerDeadline(), &control), FIdentity(NewJobIdentity()) {
     FLink.PasswordAsked(&passwordAsked);
 } catch (const Exception& error) {
     throw Exception(error.Message() + (control.Cancelled() ? "" : ServerAdvice));
@@ -266,26 +272,29 @@ void TJobConversation::LookUpPrinter() {
 }
 
 // The person's saved options for the destination, as CUPS resolves it,
-// beneath options.
+// beneath options. The server's list of printers is asked for, which libcups
+// resolves with the saved options and instances; libcups' lookup of one
+// destination (cupsGetNamedDest) would, where its request fails, look on the
+// network instead and say that the printer does not exist.
 void TJobConversation::AddSavedOptions(TCupsOptions& options) {
     Check();
     FLink.Exchange();
-    cups_dest_t* dest =
-        cupsGetNamedDest(FLink.Http(), FQueue.c_str(), FInstance.empty() ? nullptr : FInstance.c_str());
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(FLink.Http(), &dests);
+    const bool listed =
+        cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE && !FLink.Stopped() && httpError(FLink.Http()) == 0;
+    const cups_dest_t* dest =
+        cupsGetDest(FQueue.c_str(), FInstance.empty() ? nullptr : FInstance.c_str(), count, dests);
     if (dest == nullptr) {
-        if (!FLink.Stopped() && cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
+        cupsFreeDests(count, dests);
+        if (listed)
             throw EPrinterGone(Gone());
-        FailUnanswered("the print server " + FLink.Where() + " did not say whether it has the printer (" +
+        FailUnanswered("the print server " + FLink.Where() + " did not list its printers (" +
                        LastCupsError() + ")");
-    }
-    const bool listed = FInstance.empty() || InstanceListed();
-    if (!listed) {
-        cupsFreeDests(1, dest);
-        FailUnanswered({}); // the list may have been cut short
     }
     for (int i = 0; i < dest->num_options; ++i)
         options.AddBeneath(dest->options[i].name, dest->options[i].value);
-    cupsFreeDests(1, dest);
+    cupsFreeDests(count, dests);
     Check();
 }
 
@@ -353,7 +362,7 @@ TJobConversation::TSent TJobConversation::SendDocument(int job, const std::strin
 // connection of its own; false when it cannot say.
 bool TJobConversation::ServerHolds(int job, long long sent) {
     try {
-        TServerLink asking(FServer, FControl, false);
+        TServerLink asking(FServer, FControl.Start(), EndOfAll(), nullptr);
         const TJobStatus status = AskJob(asking, job);
         return status.answer == TJobStatus::Known && status.state != IPP_JSTATE_CANCELED &&
                status.state != IPP_JSTATE_ABORTED && status.documents >= 1 &&
@@ -374,7 +383,7 @@ TJobNews TJobConversation::News(int job, bool onTheHandOversLink) {
     std::optional<TServerLink> own;
     try {
         if (!onTheHandOversLink)
-            own.emplace(FServer, FControl, true);
+            own.emplace(FServer, FControl.Start(), EndOfAll(), &FControl);
     } catch (const Exception&) {
         return news;
     }
@@ -414,7 +423,7 @@ TPrintedJob TJobConversation::Cancel(int job, const std::string& reason, bool pa
     std::string why;
     TJobStatus status;
     try {
-        TServerLink cancelling(FServer, FControl, false);
+        TServerLink cancelling(FServer, FControl.Start(), EndOfAll(), nullptr);
         cancelling.Exchange();
         cancelled =
             cupsCancelJob2(cancelling.Http(), FQueue.c_str(), job, 0) <= IPP_STATUS_OK_EVENTS_COMPLETE;
@@ -470,7 +479,7 @@ TPrintedJob TJobConversation::Cancel(int job, const std::string& reason, bool pa
 std::string TJobConversation::CancelUnconfirmed() {
     std::vector<int> cancelled;
     try {
-        TServerLink asking(FServer, FControl, false);
+        TServerLink asking(FServer, FControl.Start(), EndOfAll(), nullptr);
         // Get-Jobs by hand: libcups' cupsGetJobs2 lists a job's id, owner
         // and state but not its job-uuid, and the job is found by that
         // identity alone.
@@ -509,6 +518,8 @@ std::string TJobConversation::CancelUnconfirmed() {
         endOfJob();
         ippDelete(response);
         for (int job : cancelled) {
+            if (asking.Stopped())
+                break;
             asking.Exchange();
             cupsCancelJob2(asking.Http(), FQueue.c_str(), job, 0);
         }
@@ -582,19 +593,16 @@ TJobConversation::TSent TJobConversation::Answer() {
     return {TSent::Confirmed, {}};
 }
 
-std::string TJobConversation::Gone() const {
-    return "The printer \"" + FName + "\" is no longer available: choose a printer in Printer setup.";
+TServerLink::TDeadline TJobConversation::AnswerDeadline() const {
+    return [&control = FControl] { return control.AnswerDeadline(); };
 }
 
-// Whether the instance is one the person has (still) made: libcups
-// resolves any instance name of a queue, made or not.
-bool TJobConversation::InstanceListed() {
-    FLink.Exchange();
-    cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(FLink.Http(), &dests);
-    const bool listed = cupsGetDest(FQueue.c_str(), FInstance.c_str(), count, dests) != nullptr;
-    cupsFreeDests(count, dests);
-    return listed;
+TServerLink::TDeadline TJobConversation::EndOfAll() const {
+    return [&control = FControl] { return control.Deadline(); };
+}
+
+std::string TJobConversation::Gone() const {
+    return "The printer \"" + FName + "\" is no longer available: choose a printer in Printer setup.";
 }
 
 } // namespace qn

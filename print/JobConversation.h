@@ -34,14 +34,14 @@ namespace qn {
 //      it is asked what became of it (printed: returned as such; unsure:
 //      EPrintUncertain).
 //
-// Bounds: the conversation's own connection (a TServerLink) ends by the
-// hand-over's start plus the control's time limit, and at once on the
-// person's cancel. Each clean-up (asking whether the server holds the page,
-// looking for a job, cancelling it) goes on a connection of its own, bounded
-// by the time limit or ten seconds, whichever is shorter, and is not stopped
-// by the cancel: it is what the cancel needs done. The job's news after a
-// lost answer is asked on a new connection, within the time limit from then,
-// which the cancel stops.
+// Bounds: every connection draws on the control's deadlines. The
+// conversation's own connection (a TServerLink), and the one that asks for
+// the job's news after a lost answer, end by the control's answer deadline,
+// and at once on the person's cancel. Each clean-up (asking whether the
+// server holds the page, looking for a job, cancelling it) goes on a
+// connection of its own, which ends by the control's end of all (the rest of
+// the job's time, or a second after the person's cancel) and is not stopped
+// by the cancel itself: it is what the cancel needs done.
 //
 // Ownership: the server, the printer's names, the control and the password
 // flag are looked at, never owned; they outlive the conversation (the
@@ -54,12 +54,11 @@ class TJobConversation {
   public:
     using TServer = TCupsPrinter::TServer;
 
-    // The hand-over began at start; its connection is made here. Raises
-    // qn::Exception when the server cannot be reached, with what to check
-    // unless the person cancelled.
+    // The conversation's connection is made here. Raises qn::Exception when
+    // the server cannot be reached, with what to check unless the person
+    // cancelled.
     TJobConversation(const TServer& server, const std::string& name, const std::string& queue,
-                     const std::string& instance, THandOverControl& control, const bool& passwordAsked,
-                     TServerLink::Clock::time_point start);
+                     const std::string& instance, THandOverControl& control, const bool& passwordAsked);
 
     // The steps above, for the PDF document read from fd (from its current
     // offset to its end) as one job titled title; as TCupsPrinter::PrintPdf
@@ -86,7 +85,9 @@ class TJobConversation {
     [[noreturn]] void FailUnanswered(const std::string& otherwise) const;
     TSent Answer();
     std::string Gone() const;
-    bool InstanceListed();
+    // The control's deadlines, for a link: the answers', and the end of all.
+    TServerLink::TDeadline AnswerDeadline() const;
+    TServerLink::TDeadline EndOfAll() const;
 
     const TServer& FServer;
     const std::string& FName;

@@ -55,9 +55,8 @@ class TPrintFlow : public QObject {
     TPrintFlow(const TPrintFlow&) = delete;
     TPrintFlow& operator=(const TPrintFlow&) = delete;
 
-    // How long a hand-over may take with the print server, from the lookup of
-    // the printer to its last answer, before the job is given up and
-    // cancelled.
+    // How long a hand-over may take in all, from Print to its outcome, the
+    // cancel of a job given up included (THandOverControl).
     void SetTimeLimit(std::chrono::milliseconds limit) { FTimeLimit = limit; }
     TState State() const { return FState; }
 
@@ -93,7 +92,7 @@ class TPrintFlow : public QObject {
     const QPrinter& FPrinter;
     TDrawPage FDrawPage;
     TMayReplace FMayReplace;
-    std::chrono::milliseconds FTimeLimit = THandOverControl::DefaultTimeLimit;
+    std::chrono::milliseconds FTimeLimit = TPrintBounds::Job;
     TState FState = TState::Idle;
     // The page on its way to a printer; null while none is. The hand-over
     // deletes itself once it has told its outcome.

@@ -51,12 +51,10 @@ struct TPrintServerAnswer {
 // demand for a password does not, and no password is asked for, nothing
 // prompted.
 //
-// The asking runs on a thread of its own, on a connection of its own, so that
+// The questions go on a bounded link of their own (TServerLink), so that
 // nothing on the way (a name lookup, the connect, a read) holds the calling
-// thread past the bound; a server that has not answered by then is left to
-// that thread, which gives up as the caller shuts its connection down (a
-// connect within a tenth of a second, a name lookup of the system after the
-// system's own time limit).
+// thread past the bound by more than a tenth of a second; a name lookup still
+// running then is left to a thread of its own.
 TPrintServerAnswer AskPrintServer(std::chrono::milliseconds bound = PrintServerAnswerBound,
                                   const std::vector<std::string>& printers = {});
 

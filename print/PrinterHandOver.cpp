@@ -5,11 +5,14 @@
 #include <QThread>
 
 #include <exception>
+#include <optional>
 #include <utility>
 
 namespace qn {
 
 struct TPrinterHandOver::TWork {
+    TWork(std::unique_ptr<TPrintJob> printJob, std::chrono::milliseconds timeLimit)
+        : job(std::move(printJob)), control(timeLimit) {}
     std::unique_ptr<TPrintJob> job;
     THandOverControl control;
     THandOverOutcome outcome;
@@ -17,9 +20,13 @@ struct TPrinterHandOver::TWork {
 
 namespace {
 
+// When the waits for the hand-overs' threads end at the application's end:
+// set once, when it begins to end.
+std::optional<QDeadlineTimer> TheEnd;
+
 // On the hand-over's thread: it touches only the job's hand-over and the
 // control.
-THandOverOutcome HandOver(TPrintJob& job, THandOverControl& control) {
+THandOverOutcome OutcomeOfHandOver(TPrintJob& job, THandOverControl& control) {
     THandOverOutcome outcome;
     try {
         outcome.result = job.HandToPrinter(control);
@@ -39,10 +46,11 @@ TPrinterHandOver* TPrinterHandOver::Start(std::unique_ptr<TPrintJob> job,
 }
 
 TPrinterHandOver::TPrinterHandOver(std::unique_ptr<TPrintJob> job, std::chrono::milliseconds timeLimit)
-    : QObject(QCoreApplication::instance()), FWork(std::make_unique<TWork>()), FPrinter(job->PrinterName()) {
-    FWork->job = std::move(job);
-    FWork->control.timeLimit = timeLimit;
-    FThread = QThread::create([work = FWork.get()] { work->outcome = HandOver(*work->job, work->control); });
+    : QObject(QCoreApplication::instance()), FPrinter(job->PrinterName()) {
+    FWork = std::make_unique<TWork>(std::move(job), timeLimit);
+    FThread = QThread::create(
+        [work = FWork.get()] { work->outcome = OutcomeOfHandOver(*work->job, work->control); });
+    FThread->setObjectName("print-hand-over");
     FThread->setParent(this);
     // finished comes from the ending thread: queued to this object's thread.
     connect(FThread, &QThread::finished, this, &TPrinterHandOver::ThreadEnded);
@@ -52,7 +60,7 @@ TPrinterHandOver::TPrinterHandOver(std::unique_ptr<TPrintJob> job, std::chrono::
 
 TPrinterHandOver::~TPrinterHandOver() {
     FWork->control.Cancel();
-    if (!FThread->wait(QDeadlineTimer(EndWait))) {
+    if (!FThread->wait(TheEnd.value_or(QDeadlineTimer(EndWait)))) {
         // The thread is still on its way: it keeps what it uses.
         FThread->setParent(nullptr);
         (void)FWork.release();
@@ -80,14 +88,19 @@ bool TPrinterHandOver::EndAll(std::chrono::milliseconds bound) {
         QCoreApplication::instance()->findChildren<TPrinterHandOver*>(Qt::FindDirectChildrenOnly);
     for (TPrinterHandOver* handOver : left)
         handOver->Cancel();
-    const QDeadlineTimer deadline(bound);
+    if (!TheEnd)
+        TheEnd = QDeadlineTimer(bound);
     bool allEnded = true;
     for (TPrinterHandOver* handOver : left) {
-        if (handOver->FThread->wait(deadline))
+        if (handOver->FThread->wait(*TheEnd))
             delete handOver;
         else
             allEnded = false;
     }
+    // Once none is left, a later end waits anew (a test's application ends
+    // more than once).
+    if (allEnded)
+        TheEnd.reset();
     return allEnded;
 }
 

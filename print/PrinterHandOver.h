@@ -47,16 +47,19 @@ class TPrinterHandOver : public QObject {
 
   public:
     // How long the application's end waits for the threads of cancelled
-    // hand-overs: their clean-up with the print server has a bound of its own
-    // (10 s), and this leaves room beyond it.
-    static constexpr std::chrono::milliseconds EndWait{15000};
+    // hand-overs, all together: what is left of TPrintBounds::Quit once the
+    // window has closed, less a second for the rest of the program's end.
+    // Their clean-up with the server ends within TPrintBounds::Cancel of the
+    // cancel.
+    static constexpr std::chrono::milliseconds EndWait = TPrintBounds::Quit - std::chrono::seconds(1);
 
     // Starts handing job's page over, within timeLimit. On the application's
     // thread; the returned object is the application's.
     static TPrinterHandOver* Start(std::unique_ptr<TPrintJob> job,
-                                   std::chrono::milliseconds timeLimit = THandOverControl::DefaultTimeLimit);
+                                   std::chrono::milliseconds timeLimit = TPrintBounds::Job);
     // Any hand-over still on its way is cancelled, then its thread waited
-    // for within EndWait, as at the application's end.
+    // for within EndWait, or, at the application's end, until the end of
+    // EndAll's wait.
     ~TPrinterHandOver() override;
 
     void Cancel();
@@ -66,7 +69,8 @@ class TPrinterHandOver : public QObject {
     // Cancels every hand-over still on its way, waits for their threads
     // within bound in all, and destroys those that ended, their jobs with
     // them, without telling anyone their outcome. True when none is left.
-    // On the application's thread.
+    // On the application's thread. The first call fixes the end of the wait
+    // for every later one and for the destructors of hand-overs left.
     static bool EndAll(std::chrono::milliseconds bound = EndWait);
 
   signals:

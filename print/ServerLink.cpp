@@ -1,25 +1,49 @@
 #include "print/ServerLink.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "print/PrintServerProbe.h"
 
 namespace qn {
 namespace {
 
-// How often libcups, waiting on a silent server, asks whether to go on.
-constexpr double PollSeconds = 0.1;
+using Clock = TServerLink::Clock;
+using namespace std::chrono_literals;
 
-// How long the program may spend cleaning up after a failed job (asking the
-// server about it, cancelling it), on a connection of its own: the person
-// may be waiting for the window to close.
-constexpr std::chrono::milliseconds CleanUpTime{10000};
+// How often a wait of the link's own (the watchdog's, the one for the name
+// lookup) looks at its deadline, which a cancel may bring nearer, and at the
+// person's cancel.
+constexpr auto LookInterval = 100ms;
+
+std::chrono::milliseconds Left(Clock::time_point deadline) {
+    return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()), 0ms);
+}
+
+// Whether the host needs no name service: a local socket, or an address.
+bool NeedsNoLookUp(const std::string& host) {
+    unsigned char address[sizeof(in6_addr)];
+    return host.starts_with('/') || inet_pton(AF_INET, host.c_str(), address) == 1 ||
+           inet_pton(AF_INET6, host.c_str(), address) == 1;
+}
+
+// A lookup of a server's name, shared by the link that waits for it and
+// the thread that looks it up, which may outlive the link's wait.
+struct TLookUp {
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+    bool abandoned = false;               // the link no longer waits: the thread frees the list
+    http_addrlist_t* addresses = nullptr; // the lookup's; nullptr for none
+};
 
 } // namespace
 
@@ -50,49 +74,106 @@ void TSocketStop::Watch(int socket) {
         shutdown(FSocket, SHUT_RDWR);
 }
 
-TServerLink::TServerLink(const TCupsPrinter::TServer& server, THandOverControl& control, bool cancellable,
-                         Clock::time_point start)
-    : FServer(server), FControl(control), FCancellable(cancellable),
-      FLimit(cancellable ? control.timeLimit : std::min(control.timeLimit, CleanUpTime)),
-      FDeadline(start + FLimit) {
+TServerLink::TServer TServerLink::ThisThreadsServer() {
+    return {cupsServer(), ippPort(), int(cupsEncryption()), cupsUser()};
+}
+
+TServerLink::TServerLink(const TServer& server, Clock::time_point since, TDeadline deadline,
+                         THandOverControl* cancel)
+    : FServer(server), FCancel(cancel), FSince(since), FDeadline(std::move(deadline)) {
     FWatchdog = std::thread([this] {
         std::unique_lock lock(FWatchLock);
-        if (!FLinkEnded.wait_until(lock, FDeadline, [this] { return FEnded; })) {
-            FTimedOut.store(true);
-            FStop.Stop();
+        while (!FEnded) {
+            const Clock::time_point end = FDeadline();
+            if (Clock::now() >= end) {
+                FTimedOut.store(true);
+                FStop.Stop();
+                return;
+            }
+            FLinkEnded.wait_until(lock, std::min(end, Clock::now() + LookInterval));
         }
     });
-    if (FCancellable)
-        FControl.Watch(&FStop);
-    // The connection is made without connecting, so that it waits on
-    // the server only through the stop and KeepWaiting. (A host name is
-    // looked up here, as libcups does, without a bound of ours.)
-    FHttp = httpConnect2(server.host.c_str(), server.port, nullptr, AF_UNSPEC,
+    pthread_setname_np(FWatchdog.native_handle(), "print-deadline");
+    if (FCancel != nullptr)
+        FCancel->Watch(&FStop);
+    http_addrlist_t* addresses = LookUp();
+    // The connection is made without connecting, then connected within the
+    // time left, so that it waits on the server only through the stop and
+    // KeepWaiting.
+    FHttp = httpConnect2(server.host.c_str(), server.port, addresses, AF_UNSPEC,
                          http_encryption_t(server.encryption), 1, 0, nullptr);
-    if (FHttp != nullptr) {
-        httpSetTimeout(FHttp, PollSeconds, KeepWaiting, this);
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(FDeadline - Clock::now());
-        if (Stopped() || left.count() <= 0 ||
-            httpReconnect2(FHttp, int(std::max<long long>(left.count(), 1)), FStop.Flag()) != 0) {
-            const std::string why = Stopped() ? Failure({}) : std::string();
-            End();
-            // libcups keeps no trustworthy reason (a refused connection
-            // reads "Host is down"): the server is named, and the person
-            // told what to check.
-            throw Exception(!why.empty() ? why : "the print server " + Where() + " cannot be reached");
-        }
-        Exchange();
-        return;
+    httpAddrFreeList(addresses);
+    if (FHttp == nullptr)
+        NotMade("the print server " + Where() + " cannot be reached");
+    const auto left = Left(FDeadline());
+    httpSetTimeout(FHttp, std::max(std::chrono::duration<double>(left).count(), 0.1), KeepWaiting, this);
+    if (Stopped() || left <= 0ms ||
+        httpReconnect2(FHttp, int(std::max<long long>(left.count(), 1)), FStop.Flag()) != 0)
+        NotMade("the print server " + Where() + " cannot be reached");
+    Exchange();
+}
+
+// The name is looked up on a thread of its own, which the link waits for
+// until its deadline or the cancel; a server that needs no lookup is looked
+// up here.
+http_addrlist_t* TServerLink::LookUp() {
+    const std::string service = std::to_string(FServer.port);
+    if (NeedsNoLookUp(FServer.host)) {
+        http_addrlist_t* addresses = httpAddrGetList(FServer.host.c_str(), AF_UNSPEC, service.c_str());
+        if (addresses == nullptr)
+            NotMade("the print server " + Where() + " cannot be reached");
+        return addresses;
     }
+    auto lookUp = std::make_shared<TLookUp>();
+    std::thread looking([lookUp, host = FServer.host, service] {
+        http_addrlist_t* addresses = httpAddrGetList(host.c_str(), AF_UNSPEC, service.c_str());
+        const std::lock_guard hold(lookUp->lock);
+        if (lookUp->abandoned)
+            httpAddrFreeList(addresses);
+        else
+            lookUp->addresses = addresses;
+        lookUp->done = true;
+        lookUp->ended.notify_all();
+    });
+    pthread_setname_np(looking.native_handle(), "print-lookup");
+    looking.detach();
+    std::unique_lock hold(lookUp->lock);
+    FLookingUp = true;
+    while (!lookUp->done && !Stopped())
+        lookUp->ended.wait_for(hold, LookInterval);
+    if (!lookUp->done) {
+        lookUp->abandoned = true;
+        hold.unlock();
+        NotMade(Failure({}));
+    }
+    FLookingUp = false;
+    if (lookUp->addresses == nullptr) {
+        hold.unlock();
+        NotMade("the print server " + Where() + " cannot be reached");
+    }
+    return lookUp->addresses;
+}
+
+// Every way a link is not made ends here: the person's cancel or the
+// deadline where they came first, else unreachable.
+void TServerLink::NotMade(const std::string& unreachable) {
+    const bool late = Stopped();
+    const std::string why = late ? Failure({}) : unreachable;
     End();
-    throw Exception("the print server " + Where() + " cannot be reached");
+    // libcups keeps no trustworthy reason (a refused connection reads "Host
+    // is down"): the server is named, and the person told what to check.
+    throw ELinkNotMade(why, late);
 }
 
 std::string TServerLink::Failure(const std::string& otherwise) const {
     if (Cancelled())
         return "printing was cancelled";
+    const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(FDeadline() - FSince);
+    if (TimedOut() && FLookingUp)
+        return "the print server " + Where() + " was not found: the name service did not answer within " +
+               SecondsText(limit);
     if (TimedOut())
-        return "the print server " + Where() + " did not answer within " + SecondsText(FLimit);
+        return "the print server " + Where() + " did not answer within " + SecondsText(limit);
     if (PasswordRefused())
         return "the print server " + Where() + " asks for a password for the user \"" + FServer.user +
                "\", and this program does not send passwords: ask whoever runs the print server to let \"" +
@@ -103,6 +184,19 @@ std::string TServerLink::Failure(const std::string& otherwise) const {
         return "the connection to the print server broke (" + std::string(std::strerror(httpError(FHttp))) +
                ")";
     return otherwise;
+}
+
+// libcups waits as long as the connection's timeout for each piece of an
+// answer, in some reads (the body of an IPP answer) without asking
+// KeepWaiting: a shorter timeout fails an exchange whose answer pauses that
+// long (a server far away). So it is the whole time left; the watchdog and the
+// cancel end a wait sooner by shutting the socket down, and where libcups
+// opens a new socket within the exchange (it reconnects on some failures),
+// KeepWaiting ends the wait by the deadline.
+void TServerLink::Exchange() {
+    FStop.Watch(httpGetFd(FHttp));
+    const double left = std::chrono::duration<double>(Left(FDeadline())).count();
+    httpSetTimeout(FHttp, std::max(left, 0.1), KeepWaiting, this);
 }
 
 std::string TServerLink::Where() const {
@@ -116,8 +210,8 @@ int TServerLink::KeepWaiting(http_t* http, void* data) {
 }
 
 void TServerLink::End() {
-    if (FCancellable)
-        FControl.Watch(nullptr);
+    if (FCancel != nullptr)
+        FCancel->Watch(nullptr);
     {
         const std::lock_guard lock(FWatchLock);
         FEnded = true;

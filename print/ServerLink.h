@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -45,40 +46,65 @@ class TSocketStop final : public IServerStop {
     ino_t FInode = 0;
 };
 
-// One connection to the print server, which ends by its deadline however the
-// server answers: a watchdog thread stops it then. A cancellable link (the
-// hand-over's) is stopped by the person's cancel too; a link that cleans up
-// after a failure is not: it cancels the job. Before each exchange the
-// program looks at Stopped() and calls Exchange(); while the server is silent
-// libcups asks KeepWaiting every tenth of a second, and a stopped link says
-// no.
+// Raised when a link cannot be made: the server's name cannot be looked up,
+// nothing answers at its address, or the deadline or the person's cancel came
+// first (Late).
+class ELinkNotMade : public Exception {
+  public:
+    ELinkNotMade(std::string message, bool late) : Exception(std::move(message)), FLate(late) {}
+    bool Late() const { return FLate; }
+
+  private:
+    bool FLate;
+};
+
+// One connection to the print server that ends by its deadline however the
+// server answers, from the lookup of its name to its last byte: the name is
+// looked up on a thread of its own (a name service may not answer for long),
+// which the link waits for no longer than its deadline; the connect ends on
+// the deadline; and a watchdog thread shuts the connection down then, so that
+// a server that answers a few bytes at a time is stopped too. A link made
+// with the job's control is stopped by the person's cancel too; one made
+// without is not (a clean-up, which the cancel needs done, or the window's
+// own question). Before each exchange the program looks at Stopped() and
+// calls Exchange().
+//
+// The deadline is read anew while the link waits: a job's clean-up ends
+// earlier once the person cancels (THandOverControl::Deadline).
 //
 // The link owns its connection and its watchdog thread, and ends both when
 // it goes; the server and the control are its maker's, and outlive it. It is
-// used on one thread (the hand-over's); only the watchdog and the control's
-// Cancel reach it from others, through its stop.
+// used on one thread; only the watchdog and the control's Cancel reach it
+// from others, through its stop.
 class TServerLink {
   public:
     using Clock = std::chrono::steady_clock;
+    using TServer = TCupsPrinter::TServer;
+    using TDeadline = std::function<Clock::time_point()>;
 
-    // Raises qn::Exception when the server cannot be reached (or the link
-    // was stopped first). A cancellable link's deadline runs from start (the
-    // hand-over's), over the control's time limit; a clean-up's from now,
-    // over the control's time limit or ten seconds, whichever is shorter.
-    TServerLink(const TCupsPrinter::TServer& server, THandOverControl& control, bool cancellable,
-                Clock::time_point start = Clock::now());
+    // The print server that this thread's libcups is set to use
+    // ($CUPS_SERVER, the person's client.conf, or the system's), as this
+    // thread's user.
+    static TServer ThisThreadsServer();
+
+    // Connects to server by deadline() (a message that the server did not
+    // answer in time counts from since); cancel: the job whose cancel stops
+    // the link (nullptr: none). Raises ELinkNotMade with the cause.
+    TServerLink(const TServer& server, Clock::time_point since, TDeadline deadline,
+                THandOverControl* cancel = nullptr);
     ~TServerLink() { End(); }
     TServerLink(const TServerLink&) = delete;
     TServerLink& operator=(const TServerLink&) = delete;
 
     http_t* Http() const { return FHttp; }
-    // An exchange begins: the stop watches the connection's socket now.
-    void Exchange() { FStop.Watch(httpGetFd(FHttp)); }
-    // Whether the person cancelled (on a cancellable link) or the deadline
+    // An exchange begins: the stop watches the connection's socket now, and
+    // libcups waits for each piece of an answer at most the time left.
+    void Exchange();
+    // Whether the person cancelled (on a link of the job's) or the deadline
     // passed: no exchange begins, and one in progress was cut short.
     bool Stopped() const { return Cancelled() || TimedOut(); }
-    bool Cancelled() const { return FCancellable && FControl.Cancelled(); }
-    bool TimedOut() const { return FTimedOut.load() || Clock::now() >= FDeadline; }
+    bool Cancelled() const { return FCancel != nullptr && FCancel->Cancelled(); }
+    bool TimedOut() const { return FTimedOut.load() || Clock::now() >= FDeadline(); }
     // Where the flag of the password callback is (set on the link's
     // thread): set when the server asked for a password.
     void PasswordAsked(const bool* asked) { FPasswordAsked = asked; }
@@ -93,16 +119,18 @@ class TServerLink {
   private:
     static int KeepWaiting(http_t* http, void* data);
 
+    http_addrlist_t* LookUp();
+    [[noreturn]] void NotMade(const std::string& unreachable);
     // Ends the watchdog and the connection; the control no longer sees the
     // link.
     void End();
 
-    const TCupsPrinter::TServer& FServer;
-    THandOverControl& FControl;
-    bool FCancellable;
-    std::chrono::milliseconds FLimit;
-    Clock::time_point FDeadline;
+    const TServer& FServer;
+    THandOverControl* FCancel;
+    Clock::time_point FSince;
+    TDeadline FDeadline;
     const bool* FPasswordAsked = nullptr;
+    bool FLookingUp = false; // the name of the server is being looked up
     TSocketStop FStop;
     std::atomic<bool> FTimedOut{false};
     std::mutex FWatchLock; // guards FEnded

@@ -185,9 +185,10 @@ TEST_F(PrinterHandOverTest, ABrokenConnectionIsReportedAsNotPrintedAndCancelsThe
 }
 
 // A server that stops answering in the middle of the page: the window says
-// the page is on its way, offers to cancel and keeps Print off; after the
-// bound of silence (2 s here) the job ends as not printed, and is cancelled on
-// the server.
+// the page is on its way, offers to cancel and keeps Print off; the server
+// is given three quarters of the job's time (1.5 s of 2 s here) to answer, and
+// the job ends as not printed within the job's time, cancelled on the server
+// in the rest.
 TEST_F(PrinterHandOverTest, AStalledServerEndsTheJobWithinTheBoundWhileTheWindowRuns) {
     if (IsSkipped())
         return;
@@ -214,12 +215,12 @@ TEST_F(PrinterHandOverTest, AStalledServerEndsTheJobWithinTheBoundWhileTheWindow
     EXPECT_TRUE(printOff);
     EXPECT_TRUE(spoolFoldersOnItsWay.isEmpty())
         << spoolFoldersOnItsWay.join(", ").toStdString() << " in " << runtime.path().toStdString();
-    EXPECT_GE(took, 2s);
-    EXPECT_LT(took, 10s);
+    EXPECT_GE(took, 1500ms);
+    EXPECT_LT(took, 3s);
     EXPECT_TRUE(proxy->Fired());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].startsWith(NotPrinted("the print server 127.0.0.1:")) &&
-                errors[0].contains(" did not answer within 2 s"))
+                errors[0].contains(" did not answer within 1.5 s"))
         << errors[0].toStdString();
     EXPECT_EQ(Status(), errors[0]);
     const auto* cancel = Control<QToolButton>(*form, "CancelPrintBtn");
@@ -369,6 +370,70 @@ TEST_F(PrinterHandOverTest, TheProgramEndsOnlyOnceAClosedWindowsJobIsCancelled) 
     EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
 }
 
+// The server takes the page, then holds every answer: its answer to the page
+// and those on every new connection. Given up by the job's time limit (2 s
+// here), the check whether the server holds the page and the cancel of the
+// job included, the window says within that time that whether the wallet was
+// printed is not known; the person's cancel (with the default limit) ends it
+// within about a second, the cancel of the job on the server included.
+TEST_F(PrinterHandOverTest, AServerSilentOnceItHasThePageKeepsTheBounds) {
+    if (IsSkipped())
+        return;
+    for (const bool cancelling : {false, true}) {
+        SCOPED_TRACE(cancelling ? "Cancel printing" : "the time limit");
+        errors.clear();
+        proxy->SetLate(0ms);
+        form->SetPrintServerTimeLimit(cancelling ? 30s : 2s);
+        proxy->ArmAt(TFault::HoldAnswer, IPP_OP_SEND_DOCUMENT);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(PrintButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return proxy->Fired(); }, 10000));
+        proxy->SetLate(1h);
+        if (cancelling) {
+            // The page is sent once libcups has waited its second for the
+            // server's interim answer, which is held too.
+            QTest::qWait(2000);
+            ASSERT_FALSE(PrintButton()->isEnabled()) << Status().toStdString();
+            clock.restart();
+            QTest::mouseClick(Control<QToolButton>(*form, "CancelPrintBtn"), Qt::LeftButton);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([this] { return PrintButton()->isEnabled(); }, 60000));
+        const auto took = std::chrono::milliseconds(clock.elapsed());
+        EXPECT_LT(took, cancelling ? 1500ms : 3s) << "the job ended after " << took.count() << " ms";
+        ASSERT_EQ(errors.size(), 1u) << Status().toStdString();
+        EXPECT_TRUE(errors[0].startsWith(
+            QString("Whether the wallet was printed on the printer \"%1\" is not known: %2")
+                .arg(Queue, cancelling ? "printing was cancelled; job " : "the print server 127.0.0.1:")))
+            << errors[0].toStdString();
+        EXPECT_TRUE(cancelling || errors[0].contains(" did not answer within 1.5 s; job "))
+            << errors[0].toStdString();
+    }
+}
+
+// The program ends within its bound, however the server answers: a window
+// closed while its page was on its way lets the job go at once, and the
+// cancel of the job on a server that holds every answer is given up within
+// about a second, so that the event loop's end does not wait for it longer.
+TEST_F(PrinterHandOverTest, TheProgramEndsWithinItsBoundWhenTheServerHoldsEveryAnswer) {
+    if (IsSkipped())
+        return;
+    form->SetPrintServerTimeLimit(30s);
+    proxy->Arm(TFault::Stall, InsideThePage);
+    QTest::mouseClick(PrintButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return proxy->Fired(); }, 10000));
+    proxy->SetLate(1h);
+    QTimer::singleShot(0, form.get(), [this] {
+        form->close();
+        QCoreApplication::quit();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QCoreApplication::exec();
+    EXPECT_FALSE(HandOverRuns()) << "the event loop ended with a hand-over's thread running";
+    EXPECT_LT(clock.elapsed(), 3000) << "the end waited " << clock.elapsed() << " ms for the print server";
+}
+
 // While a page is on its way, Printer setup waits too (its dialog would ask
 // the print server for its printers on the window's thread): its button is
 // off, and a click on it opens nothing. It comes back with Print when the job
@@ -451,7 +516,7 @@ struct TStep {
 const TStep LookingUpThePrinter{"looking up the printer", TFault::TrickleAnswer,
                                 IPP_OP_GET_PRINTER_ATTRIBUTES, 1};
 const TStep LookingUpItsOptions{"looking up its saved options", TFault::TrickleAnswer,
-                                IPP_OP_GET_PRINTER_ATTRIBUTES, 2};
+                                IPP_OP_CUPS_GET_PRINTERS, 1};
 const TStep MakingTheJob{"making the job", TFault::TrickleAnswer, IPP_OP_CREATE_JOB, 1};
 const TStep SendingThePage{"sending the page", TFault::TrickleRequest, IPP_OP_SEND_DOCUMENT, 1};
 const TStep ReadingTheAnswer{"reading the answer to the page", TFault::TrickleAnswer, IPP_OP_SEND_DOCUMENT,
@@ -524,7 +589,8 @@ TEST_F(PrinterHandOverTest, CancellingOrClosingEndsTheJobAtEveryStepOfASlowServe
 }
 
 // A server that answers a few bytes at a time is never silent, yet the
-// hand-over ends when its time limit is up (2 s here), at any step: the job
+// hand-over ends within its time limit (the server given 1.5 s of 2 s here), at
+// any step: the job
 // is not printed, and is cancelled on the server; where the server already
 // holds the whole page, the job is the server's and counts as sent.
 TEST_F(PrinterHandOverTest, ATricklingServerIsEndedByTheTimeLimitAtEveryStep) {
@@ -545,8 +611,8 @@ TEST_F(PrinterHandOverTest, ATricklingServerIsEndedByTheTimeLimitAtEveryStep) {
         proxy->ArmAt(row.step.fault, row.step.operation, row.step.nth);
         ASSERT_NO_FATAL_FAILURE(PrintAndWait());
         EXPECT_TRUE(proxy->Fired()) << testing::PrintToString(proxy->Operations());
-        EXPECT_GE(took, 2s);
-        EXPECT_LT(took, 4s);
+        EXPECT_GE(took, 1500ms);
+        EXPECT_LT(took, 3s);
         const QStringList jobs = NewJobs(server, before);
         if (row.sent) {
             // The queue is paused (it keeps the jobs for the test to read), which
@@ -564,7 +630,7 @@ TEST_F(PrinterHandOverTest, ATricklingServerIsEndedByTheTimeLimitAtEveryStep) {
         }
         ASSERT_EQ(errors.size(), 1u) << Status().toStdString();
         EXPECT_TRUE(errors[0].startsWith(NotPrinted(
-            QString::fromStdString("the print server " + proxy->Address() + " did not answer within 2 s"))))
+            QString::fromStdString("the print server " + proxy->Address() + " did not answer within 1.5 s"))))
             << errors[0].toStdString();
         for (const QString& job : jobs)
             EXPECT_EQ(server.JobAttributes(job.toInt())["job-state"], "canceled")
@@ -669,6 +735,28 @@ TEST_F(PrinterHandOverTest, AServerThatAsksForAPasswordNeverPromptsOnATerminal) 
         }
     }
     EXPECT_EQ(server.Jobs(locked), QStringList());
+}
+
+// A server far away: every answer comes that much later. The window prints at
+// each distance, as lp prints through the same proxy, and says so.
+TEST_F(PrinterHandOverTest, AServerFarAwayPrintsAtEveryDistance) {
+    if (IsSkipped())
+        return;
+    form->SetPrintServerTimeLimit(30s);
+    for (const auto late : {0ms, 60ms, 120ms, 200ms, 500ms}) {
+        SCOPED_TRACE(std::to_string(late.count()) + " ms late");
+        errors.clear();
+        proxy->SetAnswerDelay(late);
+        const QStringList before = server.Jobs(Queue);
+        ASSERT_NO_FATAL_FAILURE(PrintAndWait());
+        EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+        const QStringList jobs = NewJobs(server, before);
+        ASSERT_EQ(jobs.size(), 1) << Status().toStdString();
+        EXPECT_TRUE(Status().startsWith(
+            QString("The wallet page was sent to the printer %1 as job %2;").arg(Queue, jobs.front())))
+            << Status().toStdString();
+        EXPECT_TRUE(server.WaitForCompletion(Queue, jobs.front().toInt())) << server.Log();
+    }
 }
 
 } // namespace

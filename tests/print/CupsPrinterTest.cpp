@@ -94,8 +94,7 @@ TEST(CupsPrinterTest, AConnectionResetWhileSendingThePageFailsTheWriteAndCancels
         ASSERT_GE(fd, 0);
         proxy.Arm(row.fault, test::TBreakingProxy::InsideThePage);
         const TCupsPrinter printer(Queue);
-        THandOverControl control;
-        control.timeLimit = 30s;
+        THandOverControl control(30s);
         try {
             const TPrintedJob printed =
                 printer.PrintPdf("Wallet", fd, {{"job-hold-until", "indefinite"}}, control);
@@ -111,6 +110,46 @@ TEST(CupsPrinterTest, AConnectionResetWhileSendingThePageFailsTheWriteAndCancels
             const int job = JobOfFailedWrite(error.Message());
             ASSERT_NE(job, 0) << error.Message();
             EXPECT_EQ(server.JobAttributes(job)["job-state"], "canceled");
+        }
+        close(fd);
+    }
+}
+
+} // namespace
+} // namespace qn
+
+namespace qn {
+namespace {
+
+// A server far away: every answer comes that much later, a whole answer at a
+// time. A page of the window's size prints at each distance, well within the
+// time limit, as lp prints through the same proxy.
+TEST(CupsPrinterTest, AServerFarAwayPrintsAtEveryDistance) {
+    test::TPrintServer server;
+    ASSERT_NO_FATAL_FAILURE(server.Start());
+    if (testing::Test::IsSkipped())
+        return;
+    ASSERT_NO_FATAL_FAILURE(server.AddQueue(Queue));
+    test::TBreakingProxy proxy(server.Socket().toStdString());
+    cupsSetServer(proxy.Address().c_str());
+    const test::TMemoryFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    constexpr std::size_t size = 30000;
+    WriteDocument(folder.Sub("page.pdf"), size);
+    for (const auto late : {0ms, 60ms, 120ms, 200ms, 500ms}) {
+        SCOPED_TRACE(std::to_string(late.count()) + " ms late");
+        proxy.SetAnswerDelay(late);
+        const int fd = open(folder.Sub("page.pdf").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const TCupsPrinter printer(Queue);
+        THandOverControl control(30s);
+        try {
+            const TPrintedJob printed =
+                printer.PrintPdf("Paper wallet", fd, {{"media", "iso_a4_210x297mm"}}, control);
+            EXPECT_EQ(printed.bytes, (long long)size);
+            EXPECT_TRUE(server.WaitForCompletion(Queue, printed.id)) << server.Log();
+        } catch (const Exception& error) {
+            ADD_FAILURE() << error.Message();
         }
         close(fd);
     }
