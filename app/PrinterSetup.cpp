@@ -137,11 +137,16 @@ bool TPrinterSetup::LookUpPrinters() {
         return true;
     const TPrintServerAnswer server = AskPrintServer();
     if (!server.answered) {
-        FLookUpFailure = QString::fromStdString(server.failure);
+        NoteLookUpFailure(server);
         return false;
     }
     AdoptLookedUpPrinter();
     return true;
+}
+
+void TPrinterSetup::NoteLookUpFailure(const TPrintServerAnswer& server) {
+    FLookUpFailure = QString::fromStdString(server.failure);
+    FLookUpAdvice = QString::fromStdString(server.advice);
 }
 
 // The printers are looked up: a printer not chosen yet becomes the one the
@@ -150,6 +155,7 @@ bool TPrinterSetup::LookUpPrinters() {
 void TPrinterSetup::AdoptLookedUpPrinter() {
     const bool chosen = !NeedsLookUp();
     FLookUpFailure.clear();
+    FLookUpAdvice.clear();
     if (chosen)
         return;
     FPrinter.setOutputFormat(QPrinter::NativeFormat);
@@ -173,13 +179,12 @@ std::optional<bool> TPrinterSetup::AskTheServerFirst() {
             return std::nullopt;
         }
         if (!FLookUpFailure.isEmpty())
-            FLookUpFailure = QString::fromStdString(server.failure);
+            NoteLookUpFailure(server);
         if (server.ToolkitMayAsk())
             return std::nullopt;
-        const std::string advice = server.late
-                                       ? "Check that the print service is running and that this computer "
-                                         "can reach it, then try again. "
-                                       : "";
+        const std::string advice = server.late ? "Check that the print service is running and that this "
+                                                 "computer can reach it, then try again. "
+                                               : server.advice + " ";
         QMessageBox box(QMessageBox::Warning, FParent ? FParent->window()->windowTitle() : "Printer setup",
                         QString::fromStdString("The printers cannot be offered now: " + server.failure +
                                                ".\n\n" + advice +
@@ -399,7 +404,8 @@ bool TPrinterSetup::TSession::ServerAnswersFor(const QString& printer, const cha
                                    ? std::string("\n\nCheck that the print service is running and that "
                                                  "this computer can reach it, then ") +
                                          retry + "."
-                                   : "";
+                               : server.advice.empty() ? std::string()
+                                                       : "\n\n" + server.advice;
     QMessageBox box(QMessageBox::Warning, FDialog.windowTitle(),
                     "The printer " + printer +
                         " cannot be offered now: " + QString::fromStdString(server.failure + "." + advice),

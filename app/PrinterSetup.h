@@ -53,6 +53,9 @@ class TPrinterSetup {
     // Why the printers could not be looked up ("the print server 127.0.0.1:631
     // did not answer within 3 s"); empty once they were.
     const QString& LookUpFailure() const { return FLookUpFailure; }
+    // What the person can do about it where the server said (it asks for a
+    // password), as a sentence; empty otherwise.
+    const QString& LookUpAdvice() const { return FLookUpAdvice; }
     // Whether a print would find no printer because the printers could not be
     // looked up: nothing has been chosen since.
     bool NeedsLookUp() const;
@@ -74,6 +77,7 @@ class TPrinterSetup {
     class TSession;
 
     static std::unique_ptr<QPrinter> MakeFirstPrinter(const TPrintServerAnswer& server);
+    void NoteLookUpFailure(const TPrintServerAnswer& server);
     void AdoptLookedUpPrinter();
     std::optional<bool> AskTheServerFirst();
     bool ChoosePdfFileOnly();
@@ -84,6 +88,7 @@ class TPrinterSetup {
     // The print server's answer at start-up, asked before the printer is made.
     TPrintServerAnswer FServerAtStart = AskPrintServer();
     QString FLookUpFailure = QString::fromStdString(FServerAtStart.failure);
+    QString FLookUpAdvice = QString::fromStdString(FServerAtStart.advice);
     std::unique_ptr<QPrinter> FFirstPrinter = MakeFirstPrinter(FServerAtStart);
     QPrinter& FPrinter = *FFirstPrinter;
     // Whether the person has picked a paper in Properties; until then each

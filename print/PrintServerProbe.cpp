@@ -204,21 +204,20 @@ TPrintServerAnswer AskPrintServer(std::chrono::milliseconds bound, const std::ve
         TServerLink link(server, start, [end = start + bound] { return end; });
         const TReply reply = AskWhatTheToolkitAsks(link, server, printers);
         if (reply == TReply::Whole)
-            return {.answered = true, .failure = {}};
+            return {.answered = true, .failure = {}, .advice = {}};
         if (reply == TReply::Password)
             return {.password = true,
                     .failure = "the print server " + link.Where() + " asks for a password for the user \"" +
-                               server.user +
-                               "\", and this program does not send passwords: ask whoever runs the print "
-                               "server to let \"" +
-                               server.user +
-                               "\" see its printers without one, or choose \"Print to File (PDF)\" in "
-                               "Printer setup"};
+                               server.user + "\"",
+                    .advice = "This program does not send passwords: ask whoever runs the print server to "
+                              "let \"" +
+                              server.user + "\" see its printers without one."};
         if (link.Stopped())
-            return {.late = true, .failure = link.Failure({})};
-        return {.failure = "the print server " + link.Where() + " did not answer (the connection broke off)"};
+            return {.late = true, .failure = link.Failure({}), .advice = {}};
+        return {.failure = "the print server " + link.Where() + " did not answer (the connection broke off)",
+                .advice = {}};
     } catch (const ELinkNotMade& error) {
-        return {.late = error.Late(), .failure = error.Message()};
+        return {.late = error.Late(), .failure = error.Message(), .advice = {}};
     }
 }
 

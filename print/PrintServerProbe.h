@@ -28,9 +28,13 @@ struct TPrintServerAnswer {
     bool password = false;
     // For the person, when it did not: "the print server 127.0.0.1:631 did not
     // answer within 3 s", "the print server on this computer
-    // (/run/cups/cups.sock) cannot be reached", or that it asks for a password
-    // for the user and what to do.
+    // (/run/cups/cups.sock) cannot be reached", "the print server
+    // 127.0.0.1:631 asks for a password for the user "ann"". Short enough for
+    // a status bar.
     std::string failure;
+    // What the person can do about a failure that has a remedy of its own (a
+    // password asked for), as a sentence; empty for the others.
+    std::string advice;
 
     // Whether the toolkit may ask the server now: it answered, or cannot be
     // reached at all (which the toolkit learns as quickly). A server that was

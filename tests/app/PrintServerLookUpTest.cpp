@@ -108,13 +108,17 @@ class PrintServerLookUpTest : public test::PrintingWindowTest {
     static QString LookUpFailed(const QString& why) {
         return "The printers could not be looked up: " + why + ". Printer setup and Print ask it again.";
     }
-    // A server that asks for a password before it names its printers.
+    // A server that asks for a password before it names its printers, and
+    // what to do about it.
     static QString AsksForAPassword(const std::string& address) {
-        const QString user = QString::fromUtf8(cupsUser());
-        return QString("the print server %1 asks for a password for the user \"%2\", and this program does "
-                       "not send passwords: ask whoever runs the print server to let \"%2\" see its printers "
-                       "without one, or choose \"Print to File (PDF)\" in Printer setup")
-            .arg(QString::fromStdString(address), user);
+        return QString("the print server %1 asks for a password for the user \"%2\"")
+            .arg(QString::fromStdString(address), QString::fromUtf8(cupsUser()));
+    }
+    static QString NoPasswordAdvice() {
+        return QString(
+                   "This program does not send passwords: ask whoever runs the print server to let \"%1\" "
+                   "see its printers without one.")
+            .arg(QString::fromUtf8(cupsUser()));
     }
     static QString NothingPrinted(const QString& why) {
         return "Nothing was printed: the printers could not be looked up (" + why + "). " + ServerAdvice +
@@ -456,9 +460,9 @@ TEST_F(PrintServerLookUpTest, APrinterPickedWhileTheServerStallsIsNotLookedUp) {
 
 // A server that asks for a password before it names its printers gets none,
 // and the toolkit's own prompt (the user's name filled in) never shows: the
-// window comes up saying that the server asks for a password for this user,
-// and what to do; Printer setup says the same instead of opening the
-// toolkit's dialog.
+// window comes up saying that the server asks for a password for this user;
+// Printer setup and Print say so too, and what to do, instead of opening the
+// toolkit's dialog or printing.
 TEST_F(PrintServerLookUpTest, AServerThatAsksForAPasswordToListItsPrintersGetsNoPrompt) {
     server = std::make_unique<test::TPrintServer>();
     server->AskPasswordToList();
@@ -482,9 +486,14 @@ TEST_F(PrintServerLookUpTest, AServerThatAsksForAPasswordToListItsPrintersGetsNo
         ClickButton(box, "Cancel");
     });
     PrinterSetup(*form);
-    EXPECT_EQ(text, "The printers cannot be offered now: " + asks +
-                        ".\n\nYou can also write the wallet to a PDF file and print that from a computer "
-                        "with a printer.");
+    EXPECT_EQ(text, "The printers cannot be offered now: " + asks + ".\n\n" + NoPasswordAdvice() +
+                        " You can also write the wallet to a PDF file and print that from a computer with a "
+                        "printer.");
+    Print(*form);
+    EXPECT_EQ(errors, std::vector<QString>{"Nothing was printed: the printers could not be looked up (" +
+                                           asks + "). " + NoPasswordAdvice() +
+                                           " Then print again, or choose \"Print to File (PDF)\" in Printer "
+                                           "setup."});
     // Whatever the toolkit asks on the window's thread later on gets no
     // password either.
     EXPECT_EQ(QPrinterInfo::availablePrinterNames(), QStringList());
