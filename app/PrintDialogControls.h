@@ -20,19 +20,20 @@ namespace qn {
 // finds every part through that table, so that a test can look for each name
 // in the real dialogs and fail, naming the part, where one went missing.
 enum class TDialogPart {
-    PrinterList,    // the print dialog's list of printers
-    PdfFileEntry,   // its entry that writes a PDF file
-    FileName,       // the field of the PDF file's name
-    Properties,     // the class of a printer's Properties, made by the print dialog
-    PaperList,      // in the Properties: the list of papers
-    Portrait,       // the button of upright pages
-    Landscape,      // the button of pages across
-    PropertiesTabs, // the pages of the Properties
-    JobOptionsPage, // the class of the Job Options page, one of those tabs
-    PagesPerSheet,  // the group of pages per sheet
-    PrintWidget,    // the class of the print dialog's page that the printer list is on
-    PrinterPicked,  // its handler of a printer picked in the list, which looks the printer up
-    Count,          // the number of parts
+    PrinterList,      // the print dialog's list of printers
+    PdfFileEntry,     // its entry that writes a PDF file
+    FileName,         // the field of the PDF file's name
+    Properties,       // the class of a printer's Properties, made by the print dialog
+    PaperList,        // in the Properties: the list of papers
+    Portrait,         // the button of upright pages
+    Landscape,        // the button of pages across
+    PropertiesTabs,   // the pages of the Properties
+    JobOptionsPage,   // the class of the Job Options page, one of those tabs
+    PagesPerSheet,    // the group of pages per sheet
+    PrintWidget,      // the class of the print dialog's page that the printer list is on
+    PrinterPicked,    // its handler of a printer picked in the list, which looks the printer up
+    PropertiesButton, // the print dialog's button that opens a printer's Properties
+    Count,            // the number of parts
 };
 
 // How the toolkit names a part.
@@ -73,6 +74,8 @@ inline constexpr std::array<TToolkitName, std::size_t(TDialogPart::Count)> Toolk
     {TDialogPart::PrintWidget, TPartHome::PrintDialog, TNameKind::ClassName, "QUnixPrintWidget", ""},
     {TDialogPart::PrinterPicked, TPartHome::PrintDialog, TNameKind::Slot, "_q_printerChanged(int)",
      "QUnixPrintWidget"},
+    {TDialogPart::PropertiesButton, TPartHome::PrintDialog, TNameKind::ObjectName, "properties",
+     "QPushButton"},
 }};
 
 constexpr bool RowsInPartOrder() {

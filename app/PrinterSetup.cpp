@@ -372,6 +372,16 @@ void TPrinterSetup::TSession::AskBeforeLookUps(QComboBox& printers) {
     }
     QObject::connect(&printers, &QComboBox::currentIndexChanged, &FDialog,
                      [this, &printers](int entry) { PrinterPicked(printers, entry); });
+    // A printer's Properties look it up as they are made: the server is asked
+    // as the button goes down, and where it does not answer the button comes
+    // back up without a click.
+    if (auto* properties = FindPart<QPushButton>(FDialog, TDialogPart::PropertiesButton))
+        QObject::connect(properties, &QAbstractButton::pressed, &FDialog, [this, properties, &printers] {
+            const QString printer = printers.currentText();
+            if (printer != NameOf(TDialogPart::PdfFileEntry) &&
+                !ServerAnswersFor(printer, "press Properties again"))
+                properties->setDown(false);
+        });
 }
 
 // A printer picked is looked up by the toolkit only once the server has

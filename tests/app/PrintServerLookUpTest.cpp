@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -409,10 +410,11 @@ TEST_F(PrintServerLookUpTest, AServerThatTricklesOrStallsItsPrinterListHoldsNoWi
     }
 }
 
-// A printer picked in an open Printer setup, and the printer chosen with OK,
-// are asked about before the toolkit looks them up: where the server has gone
-// silent by then, a message says so within seconds, the list stays on the
-// printer it showed, and OK leaves the dialog open.
+// A printer picked in an open Printer setup, its Properties and the printer
+// chosen with OK are asked about before the toolkit looks the printer up:
+// where the server has gone silent by then, a message says so within seconds,
+// the list stays on the printer it showed, the Properties do not open, and OK
+// leaves the dialog open.
 TEST_F(PrintServerLookUpTest, APrinterPickedWhileTheServerStallsIsNotLookedUp) {
     ASSERT_NO_FATAL_FAILURE(StartPrintServer());
     if (IsSkipped())
@@ -423,6 +425,7 @@ TEST_F(PrintServerLookUpTest, APrinterPickedWhileTheServerStallsIsNotLookedUp) {
     QStringList texts;
     QString shown;
     bool stayedOpen = false;
+    bool propertiesOpened = false;
     std::vector<qint64> took;
     const auto stalledWhile = [&](const std::function<void()>& act) {
         proxy.ArmAt(TFault::Stall, IPP_OP_GET_PRINTER_ATTRIBUTES);
@@ -441,6 +444,20 @@ TEST_F(PrintServerLookUpTest, APrinterPickedWhileTheServerStallsIsNotLookedUp) {
         if (auto* printers = test::Visible<QComboBox>(dialog, "printers"))
             shown = printers->currentText();
         test::ChoosePrinter(dialog, "QuillnestLetter"); // the server answers again
+        {
+            // Properties that open anyway are noted and closed.
+            QTimer noProperties;
+            QObject::connect(&noProperties, &QTimer::timeout, [&] {
+                auto* opened = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (opened != nullptr && opened->inherits("QPrintPropertiesDialog")) {
+                    propertiesOpened = true;
+                    opened->reject();
+                }
+            });
+            noProperties.start(10);
+            stalledWhile(
+                [&] { QTest::mouseClick(test::Visible<QPushButton>(dialog, "properties"), Qt::LeftButton); });
+        }
         stalledWhile([&] { QTest::mouseClick(test::AcceptButton(dialog), Qt::LeftButton); });
         stayedOpen = dialog.isVisible();
         dialog.reject();
@@ -451,7 +468,9 @@ TEST_F(PrintServerLookUpTest, APrinterPickedWhileTheServerStallsIsNotLookedUp) {
     const QString text = "The printer QuillnestLetter cannot be offered now: " +
                          Unanswered(proxy.Address(), "did not answer within 3 s") + ".\n\n" + ServerAdvice +
                          ", then ";
-    EXPECT_EQ(texts, (QStringList{text + "pick it again.", text + "press OK again."}));
+    EXPECT_EQ(texts, (QStringList{text + "pick it again.", text + "press Properties again.",
+                                  text + "press OK again."}));
+    EXPECT_FALSE(propertiesOpened);
     EXPECT_EQ(shown, "QuillnestA4");
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(form->Printer().printerName(), "QuillnestA4");
