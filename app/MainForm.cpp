@@ -483,11 +483,14 @@ void TMainForm::LookUpMissingPrinters() {
     if (!PrinterSetupDialog1->NeedsLookUp())
         return;
     if (!PrinterSetupDialog1->LookUpPrinters()) {
+        const QString& advice = PrinterSetupDialog1->LookUpAdvice();
+        const QString retry = advice.isEmpty() ? "Check that the print service is running and that this "
+                                                 "computer can reach it, then print again"
+                                               : advice + " Then print again";
         const QString message =
-            QString("Nothing was printed: the printers could not be looked up (%1). Check that the print "
-                    "service is running and that this computer can reach it, then print again, or choose "
-                    "\"Print to File (PDF)\" in Printer setup.")
-                .arg(PrinterSetupDialog1->LookUpFailure());
+            QString("Nothing was printed: the printers could not be looked up (%1). %2, or "
+                    "choose \"Print to File (PDF)\" in Printer setup.")
+                .arg(PrinterSetupDialog1->LookUpFailure(), retry);
         FPrinterLookUpSaid.clear();
         statusBar()->showMessage(message);
         throw Exception(message.toStdString());

@@ -20,17 +20,20 @@ namespace qn {
 // finds every part through that table, so that a test can look for each name
 // in the real dialogs and fail, naming the part, where one went missing.
 enum class TDialogPart {
-    PrinterList,    // the print dialog's list of printers
-    PdfFileEntry,   // its entry that writes a PDF file
-    FileName,       // the field of the PDF file's name
-    Properties,     // the class of a printer's Properties, made by the print dialog
-    PaperList,      // in the Properties: the list of papers
-    Portrait,       // the button of upright pages
-    Landscape,      // the button of pages across
-    PropertiesTabs, // the pages of the Properties
-    JobOptionsPage, // the class of the Job Options page, one of those tabs
-    PagesPerSheet,  // the group of pages per sheet
-    Count,          // the number of parts
+    PrinterList,      // the print dialog's list of printers
+    PdfFileEntry,     // its entry that writes a PDF file
+    FileName,         // the field of the PDF file's name
+    Properties,       // the class of a printer's Properties, made by the print dialog
+    PaperList,        // in the Properties: the list of papers
+    Portrait,         // the button of upright pages
+    Landscape,        // the button of pages across
+    PropertiesTabs,   // the pages of the Properties
+    JobOptionsPage,   // the class of the Job Options page, one of those tabs
+    PagesPerSheet,    // the group of pages per sheet
+    PrintWidget,      // the class of the print dialog's page that the printer list is on
+    PrinterPicked,    // its handler of a printer picked in the list, which looks the printer up
+    PropertiesButton, // the print dialog's button that opens a printer's Properties
+    Count,            // the number of parts
 };
 
 // How the toolkit names a part.
@@ -38,6 +41,7 @@ enum class TNameKind {
     ObjectName,       // the object's name, within the dialog the part is in
     ClassName,        // the name of the part's class (QObject::inherits)
     PrinterListEntry, // the text of an entry of the printer list
+    Slot,             // the signature of a slot of the object of class className
 };
 
 // Which dialog a part is found in.
@@ -49,7 +53,7 @@ struct TToolkitName {
     TNameKind kind;
     const char* name;
     // For an object name: the class the object is or inherits, which the code
-    // casts it to.
+    // casts it to; for a slot, the class of the object that has it.
     const char* className;
 };
 
@@ -67,6 +71,11 @@ inline constexpr std::array<TToolkitName, std::size_t(TDialogPart::Count)> Toolk
     {TDialogPart::JobOptionsPage, TPartHome::Properties, TNameKind::ClassName, "QCupsJobWidget", ""},
     {TDialogPart::PagesPerSheet, TPartHome::Properties, TNameKind::ObjectName, "pagesPerSheetButtonGroup",
      "QWidget"},
+    {TDialogPart::PrintWidget, TPartHome::PrintDialog, TNameKind::ClassName, "QUnixPrintWidget", ""},
+    {TDialogPart::PrinterPicked, TPartHome::PrintDialog, TNameKind::Slot, "_q_printerChanged(int)",
+     "QUnixPrintWidget"},
+    {TDialogPart::PropertiesButton, TPartHome::PrintDialog, TNameKind::ObjectName, "properties",
+     "QPushButton"},
 }};
 
 constexpr bool RowsInPartOrder() {
@@ -85,6 +94,15 @@ constexpr const char* NameOf(TDialogPart part) {
 // The part inside dialog (an object name), as a T; null when there is none.
 template <typename T> T* FindPart(const QObject& dialog, TDialogPart part) {
     return dialog.findChild<T*>(NameOf(part));
+}
+
+// The first object inside dialog of the part's class (a class name); null
+// when there is none.
+inline QObject* FindPartOfClass(const QObject& dialog, TDialogPart part) {
+    for (QObject* child : dialog.findChildren<QObject*>())
+        if (child->inherits(NameOf(part)))
+            return child;
+    return nullptr;
 }
 
 // Whether object is of the part's class (a class name).

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include "app/PrintDialogControls.h"
 #include "app/PrinterSetupDialog.h"
@@ -27,16 +28,21 @@ QString EntryOf(const QPrinter& printer) {
 // printer's paper only when it is one of the printer's own entries, and would
 // otherwise put another paper in its place. A PDF file takes the standard
 // sizes.
-QPageSize PaperOf(const QPrinter& printer, const QPageSize& paper) {
-    if (printer.outputFormat() != QPrinter::NativeFormat)
-        return paper.id() == QPageSize::Custom ? paper : QPageSize(paper.id());
-    const QList<QPageSize> listed = QPrinterInfo(printer).supportedPageSizes();
+// The paper as the printer of info lists it.
+QPageSize ListedPaper(const QPrinterInfo& info, const QPageSize& paper) {
+    const QList<QPageSize> listed = info.supportedPageSizes();
     if (listed.contains(paper))
         return paper;
     for (const QPageSize& same : listed)
         if (same.isEquivalentTo(paper))
             return same;
     return paper;
+}
+
+QPageSize PaperOf(const QPrinter& printer, const QPageSize& paper) {
+    if (printer.outputFormat() != QPrinter::NativeFormat)
+        return paper.id() == QPageSize::Custom ? paper : QPageSize(paper.id());
+    return ListedPaper(QPrinterInfo(printer), paper);
 }
 
 // Gives to the choice that from holds: the printer or PDF file, paper,
@@ -94,9 +100,17 @@ void PutFileNameInHome(QDialog& dialog) {
         name->setText(QDir::homePath() + typed.mid(1));
 }
 
+// The print server's queue of a printer of the list: an instance
+// ("queue/instance") is one of the queue's.
+std::string QueueOf(const QString& printer) {
+    return printer.section('/', 0, 0).toStdString();
+}
+
 } // namespace
 
+// The toolkit set up its own password prompt as it made the first printer.
 TPrinterSetup::TPrinterSetup(QWidget* parent) : FParent(parent) {
+    AskNoPasswordsOnThisThread();
     SetPrinterPaper(FPrinter);
 }
 
@@ -123,11 +137,16 @@ bool TPrinterSetup::LookUpPrinters() {
         return true;
     const TPrintServerAnswer server = AskPrintServer();
     if (!server.answered) {
-        FLookUpFailure = QString::fromStdString(server.failure);
+        NoteLookUpFailure(server);
         return false;
     }
     AdoptLookedUpPrinter();
     return true;
+}
+
+void TPrinterSetup::NoteLookUpFailure(const TPrintServerAnswer& server) {
+    FLookUpFailure = QString::fromStdString(server.failure);
+    FLookUpAdvice = QString::fromStdString(server.advice);
 }
 
 // The printers are looked up: a printer not chosen yet becomes the one the
@@ -136,6 +155,7 @@ bool TPrinterSetup::LookUpPrinters() {
 void TPrinterSetup::AdoptLookedUpPrinter() {
     const bool chosen = !NeedsLookUp();
     FLookUpFailure.clear();
+    FLookUpAdvice.clear();
     if (chosen)
         return;
     FPrinter.setOutputFormat(QPrinter::NativeFormat);
@@ -143,31 +163,34 @@ void TPrinterSetup::AdoptLookedUpPrinter() {
         SetPrinterPaper(FPrinter);
 }
 
-// Asks the print server before the toolkit's dialog asks it for its printers
-// on the window's thread. Nothing when the dialog may open: the server
-// answered, or cannot be reached at all (the toolkit then learns that as
-// quickly and offers the PDF file alone). Where it did not answer within the
-// bound, the person may try again, choose a PDF file (true) or cancel (false).
+// Asks the print server what the toolkit's dialog asks it on the window's
+// thread as it opens (the printers, the default one and the one of the
+// choice). Nothing when the dialog may open: the server answered, or cannot be
+// reached at all (the toolkit then learns that as quickly and offers the PDF
+// file alone). Where it did not answer within the bound, or asks for a
+// password, the person may try again, choose a PDF file (true) or cancel
+// (false).
 std::optional<bool> TPrinterSetup::AskTheServerFirst() {
     for (;;) {
-        const TPrintServerAnswer server = AskPrintServer();
+        const TPrintServerAnswer server = AskPrintServer(PrintServerAnswerBound, PrinterOfChoice());
         if (server.answered) {
             if (!FLookUpFailure.isEmpty())
                 AdoptLookedUpPrinter();
             return std::nullopt;
         }
         if (!FLookUpFailure.isEmpty())
-            FLookUpFailure = QString::fromStdString(server.failure);
-        if (!server.late)
+            NoteLookUpFailure(server);
+        if (server.ToolkitMayAsk())
             return std::nullopt;
-        QMessageBox box(
-            QMessageBox::Warning, FParent ? FParent->window()->windowTitle() : "Printer setup",
-            QString::fromStdString("The printers cannot be offered now: " + server.failure +
-                                   ".\n\nCheck that the print service is running and that this "
-                                   "computer can reach it, then try again. You can also write the "
-                                   "wallet to a PDF file and print that from a computer with a "
-                                   "printer."),
-            QMessageBox::NoButton, FParent);
+        const std::string advice = server.late ? "Check that the print service is running and that this "
+                                                 "computer can reach it, then try again. "
+                                               : server.advice + " ";
+        QMessageBox box(QMessageBox::Warning, FParent ? FParent->window()->windowTitle() : "Printer setup",
+                        QString::fromStdString("The printers cannot be offered now: " + server.failure +
+                                               ".\n\n" + advice +
+                                               "You can also write the wallet to a PDF file and print that "
+                                               "from a computer with a printer."),
+                        QMessageBox::NoButton, FParent);
         box.setTextFormat(Qt::PlainText);
         QPushButton* again = box.addButton("Try again", QMessageBox::AcceptRole);
         QPushButton* file = box.addButton("Print to File (PDF)...", QMessageBox::ActionRole);
@@ -179,6 +202,13 @@ std::optional<bool> TPrinterSetup::AskTheServerFirst() {
         if (box.clickedButton() != again)
             return false;
     }
+}
+
+// The printer of the choice, which the dialog looks up as it opens on it.
+std::vector<std::string> TPrinterSetup::PrinterOfChoice() const {
+    if (FPrinter.outputFormat() != QPrinter::NativeFormat || FPrinter.printerName().isEmpty())
+        return {};
+    return {QueueOf(FPrinter.printerName())};
 }
 
 // Without the toolkit's dialog, which would list the printers: the name of the
@@ -203,14 +233,18 @@ bool TPrinterSetup::ChoosePdfFileOnly() {
 // A printer prints on its own default paper until the person picks one; the
 // paper picked stays when the printer changes, in the form that printer lists
 // it.
+// The toolkit asks the print server about the printer anew for each
+// QPrinterInfo, on the window's thread: one is made here.
 void TPrinterSetup::SetPrinterPaper(QPrinter& printer) const {
     QPageSize paper = printer.pageLayout().pageSize();
-    if (!FPaperChosen && printer.outputFormat() == QPrinter::NativeFormat) {
-        const QPageSize own = QPrinterInfo(printer).defaultPageSize();
-        if (own.isValid())
-            paper = own;
+    if (printer.outputFormat() != QPrinter::NativeFormat) {
+        printer.setPageSize(PaperOf(printer, paper));
+        return;
     }
-    printer.setPageSize(PaperOf(printer, paper));
+    const QPrinterInfo info(printer);
+    if (!FPaperChosen && info.defaultPageSize().isValid())
+        paper = info.defaultPageSize();
+    printer.setPageSize(ListedPaper(info, paper));
 }
 
 // One Printer setup, from the dialog's opening to its close; Execute makes one
@@ -234,6 +268,9 @@ class TPrinterSetup::TSession {
     void PrepareDialog();
     void Accept();
     void Shown();
+    void AskBeforeLookUps(QComboBox& printers);
+    void PrinterPicked(QComboBox& printers, int entry);
+    bool ServerAnswersFor(const QString& printer, const char* retry);
     void OfferPrinterPaper();
     void OfferChosenFile();
     void PropertiesShow(QDialog& properties);
@@ -249,6 +286,11 @@ class TPrinterSetup::TSession {
     bool FPropertiesAccepted = false;
     // What the Properties open now held as they showed.
     TControlValues FShownWith;
+    // The toolkit's page that looks a printer picked in the list up, once its
+    // handler runs only after the server answered (AskBeforeLookUps); and the
+    // entry it shows.
+    QObject* FLooksUp = nullptr;
+    int FLookedUpEntry = -1;
     // Works on FChoice, and its handlers on the members above: it is made
     // after them and goes before them.
     TPrinterSetupDialog FDialog;
@@ -287,7 +329,12 @@ bool TPrinterSetup::TSession::Run() {
     return true;
 }
 
+// The toolkit looks the printer chosen up again as it becomes the choice: the
+// server is asked first, and where it does not answer the dialog stays open.
 void TPrinterSetup::TSession::Accept() {
+    if (FChoice.outputFormat() == QPrinter::NativeFormat &&
+        !ServerAnswersFor(FChoice.printerName(), "press OK again"))
+        return;
     PutFileNameInHome(FDialog);
     FDialog.accept();
 }
@@ -306,9 +353,76 @@ void TPrinterSetup::TSession::Shown() {
         OfferPrinterPaper();
     }
     if (printers != nullptr)
-        QObject::connect(printers, &QComboBox::currentIndexChanged, &FDialog,
-                         [this] { OfferPrinterPaper(); });
+        AskBeforeLookUps(*printers);
     OfferChosenFile();
+}
+
+// The toolkit looks a printer picked in the list up at once, on the window's
+// thread: its handler is taken from the list and run by PrinterPicked once the
+// server has answered. Where the toolkit's names are not found, it runs as it
+// did, first.
+void TPrinterSetup::TSession::AskBeforeLookUps(QComboBox& printers) {
+    QObject* page = FindPartOfClass(FDialog, TDialogPart::PrintWidget);
+    // The slot as SLOT() names it.
+    const QByteArray slot = QByteArray("1") + NameOf(TDialogPart::PrinterPicked);
+    if (page != nullptr &&
+        QObject::disconnect(&printers, SIGNAL(currentIndexChanged(int)), page, slot.constData())) {
+        FLooksUp = page;
+        FLookedUpEntry = printers.currentIndex();
+    }
+    QObject::connect(&printers, &QComboBox::currentIndexChanged, &FDialog,
+                     [this, &printers](int entry) { PrinterPicked(printers, entry); });
+    // A printer's Properties look it up as they are made: the server is asked
+    // as the button goes down, and where it does not answer the button comes
+    // back up without a click.
+    if (auto* properties = FindPart<QPushButton>(FDialog, TDialogPart::PropertiesButton))
+        QObject::connect(properties, &QAbstractButton::pressed, &FDialog, [this, properties, &printers] {
+            const QString printer = printers.currentText();
+            if (printer != NameOf(TDialogPart::PdfFileEntry) &&
+                !ServerAnswersFor(printer, "press Properties again"))
+                properties->setDown(false);
+        });
+}
+
+// A printer picked is looked up by the toolkit only once the server has
+// answered what it will ask; otherwise a message says why, and the list goes
+// back to the entry it showed.
+void TPrinterSetup::TSession::PrinterPicked(QComboBox& printers, int entry) {
+    if (FLooksUp != nullptr) {
+        const QString printer = printers.itemText(entry);
+        if (printer != NameOf(TDialogPart::PdfFileEntry) && !ServerAnswersFor(printer, "pick it again")) {
+            const QSignalBlocker blocker(printers);
+            printers.setCurrentIndex(FLookedUpEntry);
+            return;
+        }
+        const QByteArray slot = NameOf(TDialogPart::PrinterPicked);
+        QMetaObject::invokeMethod(FLooksUp, slot.left(slot.indexOf('(')).constData(), Qt::DirectConnection,
+                                  Q_ARG(int, entry));
+        FLookedUpEntry = entry;
+    }
+    OfferPrinterPaper();
+}
+
+// Whether the print server answers, within the bound, what the toolkit asks
+// about the printer; where not, the person is told why, and to retry (what to
+// do again) once it answers.
+bool TPrinterSetup::TSession::ServerAnswersFor(const QString& printer, const char* retry) {
+    const TPrintServerAnswer server = AskPrintServer(PrintServerAnswerBound, {QueueOf(printer)});
+    if (server.ToolkitMayAsk())
+        return true;
+    const std::string advice = server.late
+                                   ? std::string("\n\nCheck that the print service is running and that "
+                                                 "this computer can reach it, then ") +
+                                         retry + "."
+                               : server.advice.empty() ? std::string()
+                                                       : "\n\n" + server.advice;
+    QMessageBox box(QMessageBox::Warning, FDialog.windowTitle(),
+                    "The printer " + printer +
+                        " cannot be offered now: " + QString::fromStdString(server.failure + "." + advice),
+                    QMessageBox::Ok, &FDialog);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+    return false;
 }
 
 // A printer picked in the dialog comes on its paper (its own, until the person

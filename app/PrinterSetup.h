@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/PrintDialogControls.h"
 #include "print/PrintServerProbe.h"
@@ -29,12 +31,15 @@ namespace qn {
 // offers the file the person chose last (in this dialog or an earlier one),
 // and a file name that begins with "~/" is in the person's home folder.
 //
-// The window never waits on the print server: the toolkit, which asks it for
-// its printers on the window's thread with libcups' long waits, asks only
-// once the server has answered a question of ours within PrintServerAnswerBound
-// (AskPrintServer). Where it has not, at start-up, the printer is a PDF file
-// without a name and LookUpFailure says why; Printer setup and LookUpPrinters
-// ask again.
+// The window waits on the print server only within PrintServerAnswerBound: the
+// toolkit, which asks it for its printers on the window's thread with libcups'
+// long waits, asks only once the server has answered the same questions of
+// ours whole within the bound (AskPrintServer): at start-up, when Printer setup
+// opens and when a printer is picked in it. Where it has not (or asked for a
+// password), at start-up, the printer is a PDF file without a name and
+// LookUpFailure says why; Printer setup and LookUpPrinters ask again. The
+// window's libcups gives no password to a server that asks for one later on,
+// and the toolkit's prompt for one never shows.
 class TPrinterSetup {
   public:
     // parent: the window the dialog belongs to (looked at, not owned). The
@@ -48,6 +53,9 @@ class TPrinterSetup {
     // Why the printers could not be looked up ("the print server 127.0.0.1:631
     // did not answer within 3 s"); empty once they were.
     const QString& LookUpFailure() const { return FLookUpFailure; }
+    // What the person can do about it where the server said (it asks for a
+    // password), as a sentence; empty otherwise.
+    const QString& LookUpAdvice() const { return FLookUpAdvice; }
     // Whether a print would find no printer because the printers could not be
     // looked up: nothing has been chosen since.
     bool NeedsLookUp() const;
@@ -69,15 +77,18 @@ class TPrinterSetup {
     class TSession;
 
     static std::unique_ptr<QPrinter> MakeFirstPrinter(const TPrintServerAnswer& server);
+    void NoteLookUpFailure(const TPrintServerAnswer& server);
     void AdoptLookedUpPrinter();
     std::optional<bool> AskTheServerFirst();
     bool ChoosePdfFileOnly();
+    std::vector<std::string> PrinterOfChoice() const;
     void SetPrinterPaper(QPrinter& printer) const;
 
     QWidget* FParent;
     // The print server's answer at start-up, asked before the printer is made.
     TPrintServerAnswer FServerAtStart = AskPrintServer();
     QString FLookUpFailure = QString::fromStdString(FServerAtStart.failure);
+    QString FLookUpAdvice = QString::fromStdString(FServerAtStart.advice);
     std::unique_ptr<QPrinter> FFirstPrinter = MakeFirstPrinter(FServerAtStart);
     QPrinter& FPrinter = *FFirstPrinter;
     // Whether the person has picked a paper in Properties; until then each

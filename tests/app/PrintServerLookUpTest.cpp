@@ -7,14 +7,18 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPrinterInfo>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <cups/cups.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/MainForm.h"
 #include "print/PrintServerProbe.h"
@@ -53,23 +57,29 @@ class TPointedAt {
 
 // While it lives, a print dialog of the toolkit that opens (which would ask
 // the server for its printers on the window's thread) is noted and closed, so
-// that a test of a server that does not answer fails instead of hanging.
+// that a test of a server that does not answer fails instead of hanging. With
+// anyDialog, so is every modal dialog but a message box (the toolkit's prompt
+// for a password).
 class TNoPrintDialog {
   public:
-    TNoPrintDialog() {
-        QObject::connect(&FPoll, &QTimer::timeout, [this] {
-            if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
-                ++FOpened;
+    explicit TNoPrintDialog(bool anyDialog = false) {
+        QObject::connect(&FPoll, &QTimer::timeout, [this, anyDialog] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog != nullptr && (qobject_cast<QPrintDialog*>(dialog) != nullptr ||
+                                      (anyDialog && qobject_cast<QMessageBox*>(dialog) == nullptr))) {
+                FTitles << dialog->windowTitle();
                 dialog->reject();
             }
         });
         FPoll.start(10);
     }
-    int Opened() const { return FOpened; }
+    int Opened() const { return int(FTitles.size()); }
+    // The titles of the dialogs closed, in order.
+    const QStringList& Titles() const { return FTitles; }
 
   private:
     QTimer FPoll;
-    int FOpened = 0;
+    QStringList FTitles;
 };
 
 // Clicks the button of the dialog that says text.
@@ -98,6 +108,18 @@ class PrintServerLookUpTest : public test::PrintingWindowTest {
     }
     static QString LookUpFailed(const QString& why) {
         return "The printers could not be looked up: " + why + ". Printer setup and Print ask it again.";
+    }
+    // A server that asks for a password before it names its printers, and
+    // what to do about it.
+    static QString AsksForAPassword(const std::string& address) {
+        return QString("the print server %1 asks for a password for the user \"%2\"")
+            .arg(QString::fromStdString(address), QString::fromUtf8(cupsUser()));
+    }
+    static QString NoPasswordAdvice() {
+        return QString(
+                   "This program does not send passwords: ask whoever runs the print server to let \"%1\" "
+                   "see its printers without one.")
+            .arg(QString::fromUtf8(cupsUser()));
     }
     static QString NothingPrinted(const QString& why) {
         return "Nothing was printed: the printers could not be looked up (" + why + "). " + ServerAdvice +
@@ -136,6 +158,25 @@ TEST_F(PrintServerLookUpTest, AskPrintServerWaitsNoLongerThanItsBound) {
         return;
     const TPrintServerAnswer answer = AskPrintServer(500ms);
     EXPECT_TRUE(answer.answered) << answer.failure;
+}
+
+// A server far away answers in pieces with silences between them: the
+// program's question waits through them up to its bound, and gives up there.
+TEST_F(PrintServerLookUpTest, AskPrintServerWaitsThroughSilencesUpToItsBound) {
+    ASSERT_NO_FATAL_FAILURE(StartPrintServer());
+    if (IsSkipped())
+        return;
+    test::TBreakingProxy proxy(server->Socket().toStdString());
+    const TPointedAt pointed(proxy.Address());
+    proxy.SetAnswerDelay(150ms);
+    const TPrintServerAnswer answer = AskPrintServer(5000ms);
+    EXPECT_TRUE(answer.answered) << answer.failure;
+    proxy.SetAnswerDelay(600ms);
+    QElapsedTimer clock;
+    clock.start();
+    const TPrintServerAnswer late = AskPrintServer(1000ms);
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(late.failure, Unanswered(proxy.Address(), "did not answer within 1 s").toStdString());
 }
 
 // Started with a print server that takes the connection and never answers, or
@@ -314,6 +355,168 @@ TEST_F(PrintServerLookUpTest, AfterTheServerAnswersAgainPrinterSetupOffersItsPri
     ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
     EXPECT_EQ(server->Jobs("QuillnestLetter").size(), 1) << server->Log();
     EXPECT_EQ(server->Jobs("QuillnestA4").size(), 0) << server->Log();
+    form.reset();
+}
+
+// A server that answers a small question at once and then trickles (a byte
+// every 40 ms) or stalls the list of its printers, which the toolkit asks for
+// on the window's thread: the server's answer counts only when it is whole
+// within the bound, so the window is up within seconds, set to no printer.
+// Started while it answers, the window has its printers; when the list then
+// trickles or stalls as Printer setup opens, the message says so within
+// seconds, and the toolkit's dialog never opens.
+TEST_F(PrintServerLookUpTest, AServerThatTricklesOrStallsItsPrinterListHoldsNoWindow) {
+    ASSERT_NO_FATAL_FAILURE(StartPrintServer());
+    if (IsSkipped())
+        return;
+    const struct {
+        TFault fault;
+        const char* label;
+    } rows[] = {{TFault::TrickleAnswer, "trickles"}, {TFault::Stall, "stalls"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        test::TBreakingProxy proxy(server->Socket().toStdString());
+        const TPointedAt pointed(proxy.Address());
+        const TNoPrintDialog noDialog;
+        const QString late = Unanswered(proxy.Address(), "did not answer within 3 s");
+        proxy.ArmAt(row.fault, IPP_OP_CUPS_GET_PRINTERS);
+        QElapsedTimer clock;
+        clock.start();
+        auto form = MakeForm();
+        form->show();
+        EXPECT_LT(clock.elapsed(), 10000) << "the window took that long to show";
+        EXPECT_TRUE(proxy.Fired());
+        EXPECT_EQ(StatusMessage(*form), LookUpFailed(late));
+        EXPECT_EQ(form->Printer().outputFileName(), "");
+        form.reset();
+
+        form = MakeForm();
+        ASSERT_EQ(form->Printer().printerName(), "QuillnestA4");
+        proxy.ArmAt(row.fault, IPP_OP_CUPS_GET_PRINTERS);
+        QString text;
+        WhenDialogOpens("QMessageBox", [&](QDialog& box) {
+            text = static_cast<QMessageBox&>(box).text();
+            ClickButton(box, "Cancel");
+        });
+        clock.restart();
+        PrinterSetup(*form);
+        EXPECT_LT(clock.elapsed(), 10000) << "Printer setup took that long";
+        EXPECT_TRUE(proxy.Fired());
+        EXPECT_TRUE(text.startsWith("The printers cannot be offered now: " + late + "."))
+            << text.toStdString();
+        EXPECT_EQ(noDialog.Opened(), 0);
+        EXPECT_EQ(form->Printer().printerName(), "QuillnestA4");
+        form.reset();
+    }
+}
+
+// A printer picked in an open Printer setup, its Properties and the printer
+// chosen with OK are asked about before the toolkit looks the printer up:
+// where the server has gone silent by then, a message says so within seconds,
+// the list stays on the printer it showed, the Properties do not open, and OK
+// leaves the dialog open.
+TEST_F(PrintServerLookUpTest, APrinterPickedWhileTheServerStallsIsNotLookedUp) {
+    ASSERT_NO_FATAL_FAILURE(StartPrintServer());
+    if (IsSkipped())
+        return;
+    test::TBreakingProxy proxy(server->Socket().toStdString());
+    const TPointedAt pointed(proxy.Address());
+    auto form = MakeForm();
+    QStringList texts;
+    QString shown;
+    bool stayedOpen = false;
+    bool propertiesOpened = false;
+    std::vector<qint64> took;
+    const auto stalledWhile = [&](const std::function<void()>& act) {
+        proxy.ArmAt(TFault::Stall, IPP_OP_GET_PRINTER_ATTRIBUTES);
+        WhenDialogOpens("QMessageBox", [&](QDialog& box) {
+            texts << static_cast<QMessageBox&>(box).text();
+            box.accept();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        act();
+        took.push_back(clock.elapsed());
+        EXPECT_TRUE(proxy.Fired());
+    };
+    WhenDialogOpens("QPrintDialog", [&](QDialog& dialog) {
+        stalledWhile([&] { test::ChoosePrinter(dialog, "QuillnestLetter"); });
+        if (auto* printers = test::Visible<QComboBox>(dialog, "printers"))
+            shown = printers->currentText();
+        test::ChoosePrinter(dialog, "QuillnestLetter"); // the server answers again
+        {
+            // Properties that open anyway are noted and closed.
+            QTimer noProperties;
+            QObject::connect(&noProperties, &QTimer::timeout, [&] {
+                auto* opened = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (opened != nullptr && opened->inherits("QPrintPropertiesDialog")) {
+                    propertiesOpened = true;
+                    opened->reject();
+                }
+            });
+            noProperties.start(10);
+            stalledWhile(
+                [&] { QTest::mouseClick(test::Visible<QPushButton>(dialog, "properties"), Qt::LeftButton); });
+        }
+        stalledWhile([&] { QTest::mouseClick(test::AcceptButton(dialog), Qt::LeftButton); });
+        stayedOpen = dialog.isVisible();
+        dialog.reject();
+    });
+    PrinterSetup(*form);
+    for (const qint64 time : took)
+        EXPECT_LT(time, 10000) << "the window waited that long";
+    const QString text = "The printer QuillnestLetter cannot be offered now: " +
+                         Unanswered(proxy.Address(), "did not answer within 3 s") + ".\n\n" + ServerAdvice +
+                         ", then ";
+    EXPECT_EQ(texts, (QStringList{text + "pick it again.", text + "press Properties again.",
+                                  text + "press OK again."}));
+    EXPECT_FALSE(propertiesOpened);
+    EXPECT_EQ(shown, "QuillnestA4");
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(form->Printer().printerName(), "QuillnestA4");
+    form.reset();
+}
+
+// A server that asks for a password before it names its printers gets none,
+// and the toolkit's own prompt (the user's name filled in) never shows: the
+// window comes up saying that the server asks for a password for this user;
+// Printer setup and Print say so too, and what to do, instead of opening the
+// toolkit's dialog or printing.
+TEST_F(PrintServerLookUpTest, AServerThatAsksForAPasswordToListItsPrintersGetsNoPrompt) {
+    server = std::make_unique<test::TPrintServer>();
+    server->AskPasswordToList();
+    ASSERT_NO_FATAL_FAILURE(server->Start());
+    if (IsSkipped())
+        return;
+    ASSERT_NO_FATAL_FAILURE(server->AddQueue("QuillnestA4"));
+    test::TBreakingProxy proxy(server->Socket().toStdString());
+    const TPointedAt pointed(proxy.Address());
+    const TNoPrintDialog noDialog(true);
+    auto form = MakeForm();
+    form->show();
+    const QString asks = AsksForAPassword(proxy.Address());
+    EXPECT_EQ(StatusMessage(*form), LookUpFailed(asks));
+    EXPECT_EQ(form->Printer().outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(form->Printer().outputFileName(), "");
+
+    QString text;
+    WhenDialogOpens("QMessageBox", [&](QDialog& box) {
+        text = static_cast<QMessageBox&>(box).text();
+        ClickButton(box, "Cancel");
+    });
+    PrinterSetup(*form);
+    EXPECT_EQ(text, "The printers cannot be offered now: " + asks + ".\n\n" + NoPasswordAdvice() +
+                        " You can also write the wallet to a PDF file and print that from a computer with a "
+                        "printer.");
+    Print(*form);
+    EXPECT_EQ(errors, std::vector<QString>{"Nothing was printed: the printers could not be looked up (" +
+                                           asks + "). " + NoPasswordAdvice() +
+                                           " Then print again, or choose \"Print to File (PDF)\" in Printer "
+                                           "setup."});
+    // Whatever the toolkit asks on the window's thread later on gets no
+    // password either.
+    EXPECT_EQ(QPrinterInfo::availablePrinterNames(), QStringList());
+    EXPECT_EQ(noDialog.Titles(), QStringList()) << "dialogs that opened";
     form.reset();
 }
 

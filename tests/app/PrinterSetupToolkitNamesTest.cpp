@@ -49,6 +49,13 @@ std::string Missing(const TToolkitName& row, QDialog& home) {
             if (part->inherits(row.name))
                 return {};
         return where + " has no object of class " + row.name;
+    case TNameKind::Slot:
+        for (const QObject* part : home.findChildren<QObject*>())
+            if (part->inherits(row.className))
+                return part->metaObject()->indexOfSlot(row.name) >= 0
+                           ? std::string()
+                           : std::string(row.className) + " in " + where + " has no slot " + row.name;
+        return where + " has no object of class " + row.className;
     case TNameKind::PrinterListEntry: {
         const auto* list = FindPart<QComboBox>(home, TDialogPart::PrinterList);
         if (list == nullptr || list->findText(row.name) < 0)

@@ -73,7 +73,12 @@ void TPrintServer::Start() {
                                         : "PreserveJobHistory No\nPreserveJobFiles No\n";
     WriteFile("cupsd.conf", "Listen " + FSocket + "\nLogLevel warn\nBrowsing No\n" + history +
                                 "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
-                                "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n");
+                                "<Policy default>\n" +
+                                (FPasswordToList ? "<Limit CUPS-Get-Printers CUPS-Get-Default>\nAuthType "
+                                                   "Basic\nRequire user quillnest-no-such-user\nOrder "
+                                                   "deny,allow\n</Limit>\n"
+                                                 : "") +
+                                "<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n");
 
     // A queue of PasswordPolicy lets anyone look at it, and makes jobs only
     // for a user who gives a password (Basic, as a server reached over the

@@ -43,6 +43,10 @@ class TPrintServer {
     // (PreserveJobHistory No), as some print servers are set up; by default
     // it keeps every job and its documents.
     void KeepNoJobHistory() { FJobHistory = false; }
+    // Before Start: the server asks for a password (which no user has) before
+    // it names its printers or its default one, as a server reached over the
+    // network may; jobs and the rest are as on any queue.
+    void AskPasswordToList() { FPasswordToList = true; }
     void Start();
     // The policy of a queue that asks for a password to print: a queue added
     // with {"-o", QString("printer-op-policy=") + PasswordPolicy} shows
@@ -89,6 +93,7 @@ class TPrintServer {
     mutable QString FLastErrors; // of the last tool, for Log
     bool FPointed = false;
     bool FJobHistory = true;
+    bool FPasswordToList = false;
 };
 
 } // namespace qn::test
