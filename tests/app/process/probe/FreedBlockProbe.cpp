@@ -1,0 +1,75 @@
+// Frees blocks in each way the C and C++ libraries offer, for the test that
+// every block of the program's heap is wiped as it is freed. Each block holds
+// a text of its own, put together only in the block: a fixed start and the
+// way the block goes. One more block is kept, to show that the search finds
+// such a text where it is. The probe writes each way as a line ("freed <way>"
+// or "kept <way>"), then "ready", and idles until its standard input closes,
+// while the test reads its memory.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view Start = "a block of the freed block probe, ";
+
+void Write(std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t done = write(STDOUT_FILENO, text.data(), text.size());
+        if (done <= 0)
+            return;
+        text.remove_prefix(std::size_t(done));
+    }
+}
+
+// Lets the compiler assume that the block is read: an allocation written to
+// and freed unread may be left out altogether.
+void Escape(void* block) {
+    __asm__ __volatile__("" : : "r"(block) : "memory");
+}
+
+// Writes the block's text (which fits) into it and names the way on output.
+void* Mark(void* block, std::string_view way, std::string_view fate = "freed") {
+    char* at = static_cast<char*>(block);
+    std::memcpy(at, Start.data(), Start.size());
+    std::memcpy(at + Start.size(), way.data(), way.size());
+    Escape(block);
+    Write(std::string(fate) + " " + std::string(way) + "\n");
+    return block;
+}
+
+} // namespace
+
+int main() {
+    std::free(Mark(std::malloc(96), "malloc and free, 96 bytes"));
+    std::free(Mark(std::malloc(1 << 20), "malloc and free, 1 MiB"));
+    std::free(Mark(std::calloc(1, 96), "calloc and free"));
+    std::free(Mark(std::aligned_alloc(64, 128), "aligned_alloc and free"));
+    void* grown = std::realloc(Mark(std::malloc(96), "realloc to a larger block"), 1 << 16);
+    Escape(grown);
+    std::free(grown);
+    void* shrunk = std::realloc(Mark(std::malloc(4096), "realloc to a smaller block"), 96);
+    Escape(shrunk);
+    std::free(shrunk);
+    void* array = reallocarray(Mark(std::malloc(96), "reallocarray to a larger block"), 1024, 64);
+    Escape(array);
+    std::free(array);
+    delete[] static_cast<char*>(Mark(new char[96], "new[] and delete[]"));
+    {
+        // Grown past its first buffer, which goes through delete.
+        std::string text(Start);
+        text += "a std::string grown and destroyed";
+        Write("freed a std::string grown and destroyed\n");
+        text.append(4096, '.');
+        Escape(text.data());
+    }
+    Mark(std::malloc(96), "malloc, kept", "kept");
+    Write("ready\n");
+    char ignored;
+    while (read(STDIN_FILENO, &ignored, 1) > 0) {
+    }
+    return 0;
+}
