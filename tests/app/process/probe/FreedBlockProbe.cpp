@@ -5,25 +5,18 @@
 // such a text where it is. The probe writes each way as a line ("freed <way>"
 // or "kept <way>"), then "ready", and idles until its standard input closes,
 // while the test reads its memory.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "tests/app/process/probe/ProbeOutput.h"
+
 namespace {
 
-constexpr std::string_view Start = "a block of the freed block probe, ";
+using qn::test::Write;
 
-void Write(std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t done = write(STDOUT_FILENO, text.data(), text.size());
-        if (done <= 0)
-            return;
-        text.remove_prefix(std::size_t(done));
-    }
-}
+constexpr std::string_view Start = "a block of the freed block probe, ";
 
 // Lets the compiler assume that the block is read: an allocation written to
 // and freed unread may be left out altogether.
@@ -67,9 +60,6 @@ int main() {
         Escape(text.data());
     }
     Mark(std::malloc(96), "malloc, kept", "kept");
-    Write("ready\n");
-    char ignored;
-    while (read(STDIN_FILENO, &ignored, 1) > 0) {
-    }
+    qn::test::IdleUntilInputCloses();
     return 0;
 }
