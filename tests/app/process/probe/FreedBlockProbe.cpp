@@ -59,7 +59,8 @@ int main() {
         text.append(4096, '.');
         Escape(text.data());
     }
-    Mark(std::malloc(96), "malloc, kept", "kept");
+    void* kept = Mark(std::malloc(96), "malloc, kept", "kept");
     qn::test::IdleUntilInputCloses();
+    std::free(kept);
     return 0;
 }
