@@ -17,6 +17,10 @@ namespace {
 using qn::test::Write;
 
 constexpr std::string_view Start = "a block of the freed block probe, ";
+// Where the text starts in its block: past the first words, which an
+// allocator may take for its own records of a freed block (the sanitizer's
+// allocator does), so that these cannot hide a text left unwiped.
+constexpr std::size_t Offset = 32;
 
 // Lets the compiler assume that the block is read: an allocation written to
 // and freed unread may be left out altogether.
@@ -26,7 +30,8 @@ void Escape(void* block) {
 
 // Writes the block's text (which fits) into it and names the way on output.
 void* Mark(void* block, std::string_view way, std::string_view fate = "freed") {
-    char* at = static_cast<char*>(block);
+    char* at = static_cast<char*>(block) + Offset;
+    std::memset(block, '-', Offset);
     std::memcpy(at, Start.data(), Start.size());
     std::memcpy(at + Start.size(), way.data(), way.size());
     Escape(block);
@@ -37,29 +42,30 @@ void* Mark(void* block, std::string_view way, std::string_view fate = "freed") {
 } // namespace
 
 int main() {
-    std::free(Mark(std::malloc(96), "malloc and free, 96 bytes"));
+    std::free(Mark(std::malloc(128), "malloc and free, 128 bytes"));
     std::free(Mark(std::malloc(1 << 20), "malloc and free, 1 MiB"));
-    std::free(Mark(std::calloc(1, 96), "calloc and free"));
+    std::free(Mark(std::calloc(1, 128), "calloc and free"));
     std::free(Mark(std::aligned_alloc(64, 128), "aligned_alloc and free"));
-    void* grown = std::realloc(Mark(std::malloc(96), "realloc to a larger block"), 1 << 16);
+    void* grown = std::realloc(Mark(std::malloc(128), "realloc to a larger block"), 1 << 16);
     Escape(grown);
     std::free(grown);
-    void* shrunk = std::realloc(Mark(std::malloc(4096), "realloc to a smaller block"), 96);
+    void* shrunk = std::realloc(Mark(std::malloc(4096), "realloc to a smaller block"), 128);
     Escape(shrunk);
     std::free(shrunk);
-    void* array = reallocarray(Mark(std::malloc(96), "reallocarray to a larger block"), 1024, 64);
+    void* array = reallocarray(Mark(std::malloc(128), "reallocarray to a larger block"), 1024, 64);
     Escape(array);
     std::free(array);
-    delete[] static_cast<char*>(Mark(new char[96], "new[] and delete[]"));
+    delete[] static_cast<char*>(Mark(new char[128], "new[] and delete[]"));
     {
         // Grown past its first buffer, which goes through delete.
-        std::string text(Start);
+        std::string text(Offset, '-');
+        text += Start;
         text += "a std::string grown and destroyed";
         Write("freed a std::string grown and destroyed\n");
         text.append(4096, '.');
         Escape(text.data());
     }
-    void* kept = Mark(std::malloc(96), "malloc, kept", "kept");
+    void* kept = Mark(std::malloc(128), "malloc, kept", "kept");
     qn::test::IdleUntilInputCloses();
     std::free(kept);
     return 0;
