@@ -194,13 +194,9 @@ class TMemorySearch {
     std::map<std::string, std::vector<std::string>> found;
 };
 
-// After five wallets the probe (the program's window, preview painted each
-// time) holds the keys of the wallet on screen and no trace of the four
-// before it: not their texts, digits or scalars in any form searched for,
-// anywhere in its writable memory, freed memory included. The current
-// wallet's key texts must be found: they show that the search sees the heap.
-TEST(WalletMemory, AfterFiveWalletsOnlyTheCurrentKeysAreInMemory) {
-    TEnvironmentChanges environment{{"QT_QPA_PLATFORM", "offscreen"}};
+// The environment of a probe whose freed blocks are not reused for the
+// whole run: what was not wiped when it was freed stays to be found.
+TEnvironmentChanges KeepingFreedMemory(TEnvironmentChanges environment) {
 #ifdef __SANITIZE_ADDRESS__
     // The sanitizer's allocator keeps freed blocks out of use for a while
     // (its quarantine, made large enough here for the whole run).
@@ -210,7 +206,16 @@ TEST(WalletMemory, AfterFiveWalletsOnlyTheCurrentKeysAreInMemory) {
     // Freed blocks are never reused: what was not wiped stays to be found.
     environment["LD_PRELOAD"] = PreloadPath(QN_KEEP_FREED_MEMORY);
 #endif
-    TChildProcess probe({QN_WALLET_MEMORY_PROBE}, environment);
+    return environment;
+}
+
+// After five wallets the probe (the program's window, preview painted each
+// time) holds the keys of the wallet on screen and no trace of the four
+// before it: not their texts, digits or scalars in any form searched for,
+// anywhere in its writable memory, freed memory included. The current
+// wallet's key texts must be found: they show that the search sees the heap.
+TEST(WalletMemory, AfterFiveWalletsOnlyTheCurrentKeysAreInMemory) {
+    TChildProcess probe({QN_WALLET_MEMORY_PROBE}, KeepingFreedMemory({{"QT_QPA_PLATFORM", "offscreen"}}));
     ASSERT_TRUE(probe.WaitForOutput("ready\n", 120s)) << "the probe did not get ready: " << probe.Errors();
     const std::vector<TShownWallet> wallets = ParseWallets(probe.Output());
     ASSERT_EQ(wallets.size(), 5u) << probe.Output().size() << " bytes of output";
@@ -238,6 +243,41 @@ TEST(WalletMemory, AfterFiveWalletsOnlyTheCurrentKeysAreInMemory) {
          {"key 1 of the current wallet as UTF-8 text", "key 1 of the current wallet as UTF-16 text",
           "key 2 of the current wallet as UTF-16 text"})
         EXPECT_TRUE(found.contains(form)) << form << " not found: the search misses the heap";
+
+    probe.CloseInput();
+    const std::optional<TChildEnd> end = probe.Wait(60s);
+    ASSERT_TRUE(end) << "the probe did not end";
+    EXPECT_TRUE(end->exited && end->status == 0) << end->ToString() << ": " << probe.Errors();
+}
+
+// Whatever frees a block of the program's heap, and however large it is, the
+// block is wiped as it goes: freed by the C library's free, moved by its
+// realloc (either way) or reallocarray, or released by the C++ library's
+// delete. The toolkit's copies of a key go the same ways. The text of each
+// block is found nowhere in the probe's memory afterwards, while the text of
+// a block still held is found.
+TEST(WalletMemory, EveryBlockIsWipedAsItIsFreed) {
+    TChildProcess probe({QN_FREED_BLOCK_PROBE}, KeepingFreedMemory({}));
+    ASSERT_TRUE(probe.WaitForOutput("ready\n", 60s)) << "the probe did not get ready: " << probe.Errors();
+    std::vector<TPattern> patterns;
+    std::string kept;
+    std::istringstream lines(probe.Output());
+    for (std::string line; std::getline(lines, line) && line != "ready";) {
+        const std::string way = line.substr(line.find(' ') + 1);
+        if (line.starts_with("kept "))
+            kept = way;
+        patterns.push_back({way, "a block of the freed block probe, " + way});
+    }
+    ASSERT_GE(patterns.size(), 9u) << probe.Output();
+    ASSERT_FALSE(kept.empty()) << probe.Output();
+
+    const auto found = TMemorySearch(patterns).In(probe.Pid());
+    for (const TPattern& pattern : patterns)
+        if (pattern.name != kept && found.contains(pattern.name))
+            ADD_FAILURE() << "the block of \"" << pattern.name << "\" was not wiped: found "
+                          << found.at(pattern.name).size() << " time(s), first in "
+                          << found.at(pattern.name).front();
+    EXPECT_TRUE(found.contains(kept)) << "the block kept was not found: the search misses the heap";
 
     probe.CloseInput();
     const std::optional<TChildEnd> end = probe.Wait(60s);

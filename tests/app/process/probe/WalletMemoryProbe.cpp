@@ -15,25 +15,15 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 
-#include <unistd.h>
-
-#include <string_view>
-
 #include "app/MainForm.h"
 #include "app/ProgramModules.h"
 #include "platform/ModuleSequence.h"
 #include "platform/qt/TahomaFaces.h"
+#include "tests/app/process/probe/ProbeOutput.h"
 
 namespace {
 
-void Write(std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t done = write(STDOUT_FILENO, text.data(), text.size());
-        if (done <= 0)
-            return;
-        text.remove_prefix(std::size_t(done));
-    }
-}
+using qn::test::Write;
 
 // Runs the event loop for a while and renders the whole window, so that the
 // fields and the preview (texts and QR codes of the wallet) are painted.
@@ -82,9 +72,6 @@ int main(int argc, char** argv) {
         Settle(window);
         Report(window);
     }
-    Write("ready\n");
-    char ignored;
-    while (read(STDIN_FILENO, &ignored, 1) > 0) {
-    }
+    qn::test::IdleUntilInputCloses();
     return 0;
 }
