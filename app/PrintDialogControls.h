@@ -20,17 +20,18 @@ namespace qn {
 // finds every part through that table, so that a test can look for each name
 // in the real dialogs and fail, naming the part, where one went missing.
 enum class TDialogPart {
-    PrinterList,    // the print dialog's list of printers
-    PdfFileEntry,   // its entry that writes a PDF file
-    FileName,       // the field of the PDF file's name
-    Properties,     // the class of a printer's Properties, made by the print dialog
-    PaperList,      // in the Properties: the list of papers
-    Portrait,       // the button of upright pages
-    Landscape,      // the button of pages across
-    PropertiesTabs, // the pages of the Properties
-    JobOptionsPage, // the class of the Job Options page, one of those tabs
-    PagesPerSheet,  // the group of pages per sheet
-    Count,          // the number of parts
+    PrinterList,       // the print dialog's list of printers
+    PdfFileEntry,      // its entry that writes a PDF file
+    FileName,          // the field of the PDF file's name
+    Properties,        // the class of a printer's Properties, made by the print dialog
+    PaperList,         // in the Properties: the list of papers
+    Portrait,          // the button of upright pages
+    Landscape,         // the button of pages across
+    PropertiesTabs,    // the pages of the Properties
+    JobOptionsPage,    // the class of the Job Options page, one of those tabs
+    PagesPerSheet,     // the group of pages per sheet
+    PropertiesContent, // everything of the Properties above their OK and Cancel
+    Count,             // the number of parts
 };
 
 // How the toolkit names a part.
@@ -66,6 +67,8 @@ inline constexpr std::array<TToolkitName, std::size_t(TDialogPart::Count)> Toolk
     {TDialogPart::PropertiesTabs, TPartHome::Properties, TNameKind::ObjectName, "tabs", "QTabWidget"},
     {TDialogPart::JobOptionsPage, TPartHome::Properties, TNameKind::ClassName, "QCupsJobWidget", ""},
     {TDialogPart::PagesPerSheet, TPartHome::Properties, TNameKind::ObjectName, "pagesPerSheetButtonGroup",
+     "QWidget"},
+    {TDialogPart::PropertiesContent, TPartHome::Properties, TNameKind::ObjectName, "QPrintPropertiesWidget",
      "QWidget"},
 }};
 
