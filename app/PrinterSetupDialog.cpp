@@ -47,6 +47,7 @@ void LetContentScroll(QDialog& properties) {
 } // namespace
 
 TPrinterSetupDialog::TPrinterSetupDialog(QPrinter* printer, QWidget* parent) : QPrintDialog(printer, parent) {
+    ShowServerTextPlain(*this);
     installEventFilter(this);
 }
 
@@ -86,6 +87,7 @@ bool TPrinterSetupDialog::eventFilter(QObject* watched, QEvent* event) {
 void TPrinterSetupDialog::PropertiesShow(QDialog& properties) {
     if (!properties.property("qnReady").toBool()) {
         properties.setProperty("qnReady", true);
+        ShowServerTextPlain(properties);
         LetContentScroll(properties);
     }
     if (FPropertiesShow)

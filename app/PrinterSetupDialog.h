@@ -21,9 +21,11 @@ namespace qn {
 // the person opened them: the choice is put into each one as it is about to
 // show (WhenPropertiesShow).
 //
-// A Properties opens inside the screen's available area: where the screen
-// cannot hold it whole (at a large scale factor), it is made smaller and its
-// pages scroll above OK and Cancel.
+// What the print server says (a printer's location, its make and model, the
+// names of its driver's options) shows as plain text. A Properties opens
+// inside the screen's available area: where the screen cannot hold it whole
+// (at a large scale factor), it is made smaller and its pages scroll above OK
+// and Cancel.
 class TPrinterSetupDialog : public QPrintDialog {
   public:
     // printer: the printer the dialog works on (looked at, not owned; it
