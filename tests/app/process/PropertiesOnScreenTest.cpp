@@ -7,7 +7,6 @@
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QRect>
-#include <QTest>
 #include <QTimer>
 #include <QWindow>
 
@@ -22,6 +21,7 @@
 #include "app/MainForm.h"
 #include "app/ProgramModules.h"
 #include "platform/ModuleSequence.h"
+#include "tests/app/process/ChildWindow.h"
 #include "tests/app/process/DesktopSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/cups/PrintServer.h"
@@ -62,7 +62,7 @@ class TPropertiesDriver {
         if (std::chrono::steady_clock::now() - FStarted > 60s)
             GiveUp();
         QWidget* modal = QApplication::activeModalWidget();
-        TMainForm* form = Window();
+        TMainForm* form = ProgramWindow();
         if (FStep == 0 && !modal && form && form->isVisible()) {
             Click(form->findChild<QAbstractButton*>("PrinterSetupBtn"));
         } else if (FStep == 1 && qobject_cast<QPrintDialog*>(modal) && modal->isVisible()) {
@@ -91,12 +91,6 @@ class TPropertiesDriver {
                     modal ? modal->metaObject()->className() : "no dialog");
         std::fflush(stdout);
         std::_Exit(99);
-    }
-    static TMainForm* Window() {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* form = dynamic_cast<TMainForm*>(window))
-                return form;
-        return nullptr;
     }
     // Once the frame has stayed the same for half a second (the window
     // manager frames the Properties, and the program may then fit them),
@@ -131,7 +125,7 @@ class TPropertiesDriver {
         if (button == nullptr)
             GiveUp();
         ++FStep;
-        QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+        ClickSoon(*button);
     }
 
     QString FEntry;
