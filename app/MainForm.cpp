@@ -23,13 +23,13 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-#include <QWindow>
 
 #include <exception>
 #include <utility>
 
 #include "app/PlainMessages.h"
 #include "app/PrinterSetup.h"
+#include "app/ScreenFit.h"
 #include "app/WalletCopies.h"
 #include "platform/Exceptions.h"
 #include "platform/qt/PageImage.h"
@@ -53,11 +53,7 @@ constexpr int StatusBarHeight = 19;
 // scroll bars between them.
 constexpr int MinimumPreviewHeight = 100;
 constexpr int MinimumClientHeight = Panel1Height + Panel2Height + MinimumPreviewHeight + StatusBarHeight;
-// Room kept around the window for the window manager's frame (its title bar
-// and borders) while the window is placed before it is shown, in the screen's
-// own pixels: the frame is known only once the window manager has put it
-// around the window, and is then checked (FitFrameIntoScreen).
-const QMargins FrameAllowance(8, 40, 8, 8);
+constexpr QSize MinimumClientSize(ClientWidth, MinimumClientHeight);
 constexpr int InitialPaintBoxSide = 105;
 constexpr int WheelStep = 10;
 // The bare border around the page in the preview, where the scroll box shows.
@@ -130,45 +126,22 @@ TMainForm::TMainForm(TWalletGenerator generate, TErrorReporter reportError, QWid
 void TMainForm::PlaceOnScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {
-        setMinimumSize(ClientWidth, MinimumClientHeight);
+        setMinimumSize(MinimumClientSize);
         resize(ClientWidth, ClientHeight);
         return;
     }
-    const QMarginsF frame = QMarginsF(FrameAllowance) / screen->devicePixelRatio();
-    FitInto(screen->availableGeometry(), frame.toMargins(), QSize(ClientWidth, ClientHeight));
-}
-
-// Sizes the window to at most laidOut and to what area holds with the frame
-// around it, and puts the frame in the middle of area.
-void TMainForm::FitInto(const QRect& area, const QMargins& frame, const QSize& laidOut) {
-    const QSize room = area.size().shrunkBy(frame);
-    setMinimumSize(QSize(ClientWidth, MinimumClientHeight).boundedTo(room));
-    resize(laidOut.boundedTo(room));
-    const QSize framed = size().grownBy(frame);
-    move(area.topLeft() + QPoint((area.width() - framed.width()) / 2, (area.height() - framed.height()) / 2));
-}
-
-// Once shown, with the window manager's frame around it: a frame larger than
-// the room kept for it, reaching out of the screen's available area, is fitted
-// into that area.
-void TMainForm::FitFrameIntoScreen() {
-    const QScreen* shownOn = screen();
-    if (shownOn == nullptr)
-        return;
-    const QRect area = shownOn->availableGeometry();
-    const QRect outer = frameGeometry();
-    const QRect inner = geometry();
-    if (area.contains(outer))
-        return;
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
-                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    FitInto(area, frame, size());
+    FitInto(*this, screen->availableGeometry(), FrameRoom(*screen), QSize(ClientWidth, ClientHeight),
+            MinimumClientSize);
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (!FFrameChecked && windowHandle() != nullptr)
-        windowHandle()->installEventFilter(this);
+    // Once on the screen, framed: the frame is known.
+    if (!FFrameChecked && windowHandle() != nullptr) {
+        FFrameChecked = true;
+        WhenFirstExposed(*this,
+                         [this] { Guarded([this] { FitFrameIntoScreen(*this, MinimumClientSize); }); });
+    }
 }
 
 QPushButton* TMainForm::AddButton(QWidget* panel, const char* name, const char* caption, const QRect& place) {
@@ -312,14 +285,6 @@ void TMainForm::ConnectHandlers() {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-    // The window is on the screen, framed: the frame is known.
-    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed() &&
-        !FFrameChecked) {
-        FFrameChecked = true;
-        windowHandle()->removeEventFilter(this);
-        Guarded([this] { FitFrameIntoScreen(); });
-        return QMainWindow::eventFilter(watched, event);
-    }
     if (watched == PrintBtn)
         NotePrintPress(*event);
     if (watched == PaintBox1 && event->type() == QEvent::Paint) {

@@ -17,7 +17,6 @@
 #include "wallet/WalletGeneration.h"
 
 class QCloseEvent;
-class QMargins;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -26,7 +25,6 @@ class QPushButton;
 class QRect;
 class QScrollArea;
 class QShowEvent;
-class QSize;
 class QSpinBox;
 class QToolButton;
 
@@ -109,8 +107,6 @@ class TMainForm : public QMainWindow {
 
   private:
     void PlaceOnScreen();
-    void FitInto(const QRect& area, const QMargins& frame, const QSize& laidOut);
-    void FitFrameIntoScreen();
     void CreatePanel1(QWidget* panel);
     void CreatePanel2(QWidget* panel);
     void CreateScrollBox();
@@ -155,7 +151,7 @@ class TMainForm : public QMainWindow {
     // Printer setup, and the printer it chose.
     std::unique_ptr<TPrinterSetup> PrinterSetupDialog1;
     QPrinter& FPrinter;
-    // Whether the frame of the shown window has been fitted into the screen.
+    // Whether the frame of the shown window is checked (FitFrameIntoScreen).
     bool FFrameChecked = false;
     // Whether the current run of failing preview paints has been reported.
     bool FPreviewFailureReported = false;

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QRadioButton>
@@ -125,6 +126,19 @@ void HideJobOnlyControls(QDialog& properties) {
                 tabs->setTabVisible(i, false);
     if (auto* pagesPerSheet = FindPart<QWidget>(properties, TDialogPart::PagesPerSheet))
         pagesPerSheet->hide();
+}
+
+void ShowServerTextPlain(QDialog& dialog) {
+    for (const TDialogPart part :
+         {TDialogPart::PrinterLocation, TDialogPart::PrinterType, TDialogPart::DriverOptionsPage}) {
+        auto* shows = FindPart<QWidget>(dialog, part);
+        if (shows == nullptr)
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(shows))
+            label->setTextFormat(Qt::PlainText);
+        for (QLabel* label : shows->findChildren<QLabel*>())
+            label->setTextFormat(Qt::PlainText);
+    }
 }
 
 } // namespace qn

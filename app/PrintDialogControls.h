@@ -20,20 +20,24 @@ namespace qn {
 // finds every part through that table, so that a test can look for each name
 // in the real dialogs and fail, naming the part, where one went missing.
 enum class TDialogPart {
-    PrinterList,      // the print dialog's list of printers
-    PdfFileEntry,     // its entry that writes a PDF file
-    FileName,         // the field of the PDF file's name
-    Properties,       // the class of a printer's Properties, made by the print dialog
-    PaperList,        // in the Properties: the list of papers
-    Portrait,         // the button of upright pages
-    Landscape,        // the button of pages across
-    PropertiesTabs,   // the pages of the Properties
-    JobOptionsPage,   // the class of the Job Options page, one of those tabs
-    PagesPerSheet,    // the group of pages per sheet
-    PrintWidget,      // the class of the print dialog's page that the printer list is on
-    PrinterPicked,    // its handler of a printer picked in the list, which looks the printer up
-    PropertiesButton, // the print dialog's button that opens a printer's Properties
-    Count,            // the number of parts
+    PrinterList,       // the print dialog's list of printers
+    PdfFileEntry,      // its entry that writes a PDF file
+    FileName,          // the field of the PDF file's name
+    PrinterLocation,   // the label of the printer's location, as the print server says it
+    PrinterType,       // the label of the printer's make and model, as the print server says it
+    Properties,        // the class of a printer's Properties, made by the print dialog
+    PaperList,         // in the Properties: the list of papers
+    Portrait,          // the button of upright pages
+    Landscape,         // the button of pages across
+    PropertiesTabs,    // the pages of the Properties
+    JobOptionsPage,    // the class of the Job Options page, one of those tabs
+    DriverOptionsPage, // the Advanced page: the driver's options, named as the print server says
+    PagesPerSheet,     // the group of pages per sheet
+    PropertiesContent, // everything of the Properties above their OK and Cancel
+    PrintWidget,       // the class of the print dialog's page that the printer list is on
+    PrinterPicked,     // its handler of a printer picked in the list, which looks the printer up
+    PropertiesButton,  // the print dialog's button that opens a printer's Properties
+    Count,             // the number of parts
 };
 
 // How the toolkit names a part.
@@ -63,13 +67,19 @@ inline constexpr std::array<TToolkitName, std::size_t(TDialogPart::Count)> Toolk
     {TDialogPart::PdfFileEntry, TPartHome::PrintDialog, TNameKind::PrinterListEntry, "Print to File (PDF)",
      ""},
     {TDialogPart::FileName, TPartHome::PrintDialog, TNameKind::ObjectName, "filename", "QLineEdit"},
+    {TDialogPart::PrinterLocation, TPartHome::PrintDialog, TNameKind::ObjectName, "location", "QLabel"},
+    {TDialogPart::PrinterType, TPartHome::PrintDialog, TNameKind::ObjectName, "type", "QLabel"},
     {TDialogPart::Properties, TPartHome::PrintDialog, TNameKind::ClassName, "QPrintPropertiesDialog", ""},
     {TDialogPart::PaperList, TPartHome::Properties, TNameKind::ObjectName, "pageSizeCombo", "QComboBox"},
     {TDialogPart::Portrait, TPartHome::Properties, TNameKind::ObjectName, "portrait", "QRadioButton"},
     {TDialogPart::Landscape, TPartHome::Properties, TNameKind::ObjectName, "landscape", "QRadioButton"},
     {TDialogPart::PropertiesTabs, TPartHome::Properties, TNameKind::ObjectName, "tabs", "QTabWidget"},
     {TDialogPart::JobOptionsPage, TPartHome::Properties, TNameKind::ClassName, "QCupsJobWidget", ""},
+    {TDialogPart::DriverOptionsPage, TPartHome::Properties, TNameKind::ObjectName, "cupsPropertiesPage",
+     "QWidget"},
     {TDialogPart::PagesPerSheet, TPartHome::Properties, TNameKind::ObjectName, "pagesPerSheetButtonGroup",
+     "QWidget"},
+    {TDialogPart::PropertiesContent, TPartHome::Properties, TNameKind::ObjectName, "QPrintPropertiesWidget",
      "QWidget"},
     {TDialogPart::PrintWidget, TPartHome::PrintDialog, TNameKind::ClassName, "QUnixPrintWidget", ""},
     {TDialogPart::PrinterPicked, TPartHome::PrintDialog, TNameKind::Slot, "_q_printerChanged(int)",
@@ -134,5 +144,11 @@ void ShowPaper(QDialog& properties, const QPageLayout& layout);
 
 // Hides the job options and pages per sheet from the Properties.
 void HideJobOnlyControls(QDialog& properties);
+
+// Shows what the print server says in dialog (the print dialog, or a
+// printer's Properties) as plain text: the printer's location and its make
+// and model, and the names of the driver's options. The toolkit's labels
+// would read markup in them as a heading, a link or a picture.
+void ShowServerTextPlain(QDialog& dialog);
 
 } // namespace qn

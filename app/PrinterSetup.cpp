@@ -212,22 +212,39 @@ std::vector<std::string> TPrinterSetup::PrinterOfChoice() const {
 }
 
 // Without the toolkit's dialog, which would list the printers: the name of the
-// PDF file alone, through Qt's own file chooser, which keeps no history. The
-// paper and orientation stay as they are. Whether the file exists is looked
-// at when printing, as after Printer setup.
+// PDF file alone, through Qt's own file chooser, which keeps no history; it
+// offers the file chosen last, and the file chosen is kept as one chosen in
+// the dialog. The paper and orientation stay as they are. Whether the file
+// exists is looked at when printing, as after Printer setup.
 bool TPrinterSetup::ChoosePdfFileOnly() {
     QFileDialog chooser(FParent, "Print to File (PDF)");
     chooser.setOption(QFileDialog::DontUseNativeDialog);
     chooser.setOption(QFileDialog::DontConfirmOverwrite);
     chooser.setAcceptMode(QFileDialog::AcceptSave);
     chooser.setFileMode(QFileDialog::AnyFile);
-    if (!FPrinter.outputFileName().isEmpty())
-        chooser.selectFile(FPrinter.outputFileName());
+    if (const QString offered = FileToOffer(); !offered.isEmpty())
+        chooser.selectFile(offered);
     if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
         return false;
     FPrinter.setOutputFormat(QPrinter::PdfFormat);
     FPrinter.setOutputFileName(chooser.selectedFiles().front());
+    KeepChosenFile();
     return true;
+}
+
+// The file of the choice, where it is a PDF file with a name; else the one
+// the person chose last.
+QString TPrinterSetup::FileToOffer() const {
+    return FPrinter.outputFormat() == QPrinter::PdfFormat && !FPrinter.outputFileName().isEmpty()
+               ? FPrinter.outputFileName()
+               : FChosenFile;
+}
+
+// A PDF file chosen, in Printer setup or through the message, is offered
+// again whenever "Print to File (PDF)" is picked, also after a printer.
+void TPrinterSetup::KeepChosenFile() {
+    if (FPrinter.outputFormat() == QPrinter::PdfFormat && !FPrinter.outputFileName().isEmpty())
+        FChosenFile = FPrinter.outputFileName();
 }
 
 // A printer prints on its own default paper until the person picks one; the
@@ -438,12 +455,8 @@ void TPrinterSetup::TSession::OfferPrinterPaper() {
 // where the choice is a printer. (Within one dialog the field keeps what it
 // holds while a printer is picked.)
 void TPrinterSetup::TSession::OfferChosenFile() {
-    const QPrinter& printer = FOwner.FPrinter;
     auto* name = FindPart<QLineEdit>(FDialog, TDialogPart::FileName);
-    const QString chosen =
-        printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()
-            ? printer.outputFileName()
-            : FOwner.FChosenFile;
+    const QString chosen = FOwner.FileToOffer();
     if (name != nullptr && !chosen.isEmpty())
         name->setText(chosen);
 }
@@ -498,8 +511,7 @@ void TPrinterSetup::TSession::AdoptChoice() {
         SetCupsOptions(FChoice, EntryOf(FChoice) == EntryOf(chosen) ? options : JobOptionsOnly(options));
     }
     CopyPrinterChoice(FChoice, chosen);
-    if (chosen.outputFormat() == QPrinter::PdfFormat && !chosen.outputFileName().isEmpty())
-        FOwner.FChosenFile = chosen.outputFileName();
+    FOwner.KeepChosenFile();
 }
 
 bool TPrinterSetup::Execute() {

@@ -28,8 +28,9 @@ namespace qn {
 // picked stays when the printer changes, in the form that printer lists it.
 // Properties of "Print to File (PDF)" offer no job options and no pages per
 // sheet: a file has no print job to give them to. "Print to File (PDF)"
-// offers the file the person chose last (in this dialog or an earlier one),
-// and a file name that begins with "~/" is in the person's home folder.
+// offers the file the person chose last (in this dialog, an earlier one or
+// the file chooser of the message below), and a file name that begins with
+// "~/" is in the person's home folder.
 //
 // The window waits on the print server only within PrintServerAnswerBound: the
 // toolkit, which asks it for its printers on the window's thread with libcups'
@@ -68,7 +69,8 @@ class TPrinterSetup {
     // Opens the dialog and waits for the person; true when they pressed OK.
     // The print server is asked first: where it does not answer within the
     // bound, a message says so instead and offers to try again or to choose
-    // a PDF file (true when one was chosen).
+    // a PDF file (true when one was chosen), which is kept as one chosen in
+    // the dialog is.
     bool Execute();
 
   private:
@@ -82,6 +84,8 @@ class TPrinterSetup {
     std::optional<bool> AskTheServerFirst();
     bool ChoosePdfFileOnly();
     std::vector<std::string> PrinterOfChoice() const;
+    QString FileToOffer() const;
+    void KeepChosenFile();
     void SetPrinterPaper(QPrinter& printer) const;
 
     QWidget* FParent;
@@ -98,9 +102,11 @@ class TPrinterSetup {
     // PDF file entry): what a new Properties of that printer opens with.
     TControlValues FProperties;
     QString FPropertiesOf;
-    // The PDF file the person chose last with OK (whole, "~/" put in the home
-    // folder); empty until they choose one. Offered again whenever they pick
-    // "Print to File (PDF)", also after a printer was chosen in between.
+    // The PDF file the person chose last, with OK in the dialog (whole, "~/"
+    // put in the home folder) or in the file chooser of the message that the
+    // server did not answer; empty until they choose one. Offered again
+    // whenever they pick "Print to File (PDF)", also after a printer was
+    // chosen in between (FileToOffer, KeepChosenFile).
     QString FChosenFile;
 };
 

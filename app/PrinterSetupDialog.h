@@ -20,6 +20,12 @@ namespace qn {
 // applies what its controls hold when the dialog is accepted, whether or not
 // the person opened them: the choice is put into each one as it is about to
 // show (WhenPropertiesShow).
+//
+// What the print server says (a printer's location, its make and model, the
+// names of its driver's options) shows as plain text. A Properties opens
+// inside the screen's available area: where the screen cannot hold it whole
+// (at a large scale factor), it is made smaller and its pages scroll above OK
+// and Cancel.
 class TPrinterSetupDialog : public QPrintDialog {
   public:
     // printer: the printer the dialog works on (looked at, not owned; it
@@ -38,6 +44,8 @@ class TPrinterSetupDialog : public QPrintDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void PropertiesShow(QDialog& properties);
+
     std::function<void()> FShown;
     std::function<void(QDialog&)> FPropertiesShow;
 };

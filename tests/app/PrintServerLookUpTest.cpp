@@ -3,8 +3,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinterInfo>
@@ -521,4 +524,70 @@ TEST_F(PrintServerLookUpTest, AServerThatAsksForAPasswordToListItsPrintersGetsNo
 }
 
 } // namespace
+
+// A PDF file chosen through the message of a stalled server is kept as one
+// chosen in Printer setup is: once the server answers again and a printer was
+// chosen in between, "Print to File (PDF)" offers that file (not one of the
+// toolkit's in the home folder), and the page goes there. The message's file
+// chooser in turn offers the file chosen last, also while a printer is the
+// choice.
+TEST_F(PrintServerLookUpTest, AFileChosenThroughTheMessageIsOfferedAgainAfterAPrinter) {
+    ASSERT_NO_FATAL_FAILURE(StartPrintServer());
+    if (IsSkipped())
+        return;
+    test::TBreakingProxy proxy(server->Socket().toStdString());
+    const TPointedAt pointed(proxy.Address());
+    auto form = MakeForm();
+    ASSERT_EQ(form->Printer().printerName(), "QuillnestA4");
+    ASSERT_TRUE(QDir(folder.path()).mkdir("stick"));
+    const QString file = folder.filePath("stick/wallet.pdf");
+
+    // Through the message, the server stalled; then a printer, the server
+    // answering again.
+    proxy.Arm(TFault::Stall, 0);
+    WhenDialogOpens("QMessageBox", [&](QDialog& box) {
+        WhenDialogOpens("QFileDialog", [&](QDialog& chooser) {
+            static_cast<QFileDialog&>(chooser).selectFile(file);
+            chooser.accept();
+        });
+        ClickButton(box, "Print to File (PDF)...");
+    });
+    PrinterSetup(*form);
+    ASSERT_TRUE(proxy.Fired());
+    ASSERT_EQ(form->Printer().outputFileName(), file);
+    PrinterSetupAndOk(*form, [](QDialog& dialog) { test::ChoosePrinter(dialog, "QuillnestLetter"); });
+    ASSERT_EQ(form->Printer().outputFormat(), QPrinter::NativeFormat);
+    ASSERT_EQ(form->Printer().printerName(), "QuillnestLetter");
+
+    QString offered;
+    PrinterSetupAndOk(*form, [&](QDialog& dialog) {
+        test::ChoosePrinter(dialog, "Print to File (PDF)");
+        auto* name = test::Visible<QLineEdit>(dialog, "filename");
+        offered = name ? name->text() : "(no file name shown)";
+    });
+    EXPECT_EQ(offered, file) << "Printer setup after a printer";
+    EXPECT_EQ(form->Printer().outputFileName(), file);
+    Print(*form);
+    ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(server->Jobs("QuillnestLetter"), QStringList()) << server->Log();
+
+    PrinterSetupAndOk(*form, [](QDialog& dialog) { test::ChoosePrinter(dialog, "QuillnestLetter"); });
+    ASSERT_EQ(form->Printer().printerName(), "QuillnestLetter");
+    proxy.Arm(TFault::Stall, 0);
+    offered = "(the file chooser did not open)";
+    WhenDialogOpens("QMessageBox", [&](QDialog& box) {
+        WhenDialogOpens("QFileDialog", [&](QDialog& chooser) {
+            const QStringList selected = static_cast<QFileDialog&>(chooser).selectedFiles();
+            offered = selected.isEmpty() ? "(nothing offered)" : selected.front();
+            chooser.reject();
+        });
+        ClickButton(box, "Print to File (PDF)...");
+    });
+    PrinterSetup(*form);
+    EXPECT_EQ(offered, file) << "the message's file chooser after a printer";
+    EXPECT_EQ(form->Printer().printerName(), "QuillnestLetter") << "the chooser was cancelled";
+    form.reset(); // before the proxy it may still use
+}
+
 } // namespace qn

@@ -2,13 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <QString>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
 namespace qn::test {
+namespace {
+
+// The number that follows label in text; nothing when there is none.
+std::optional<int> NumberAfter(const std::string& text, const char* label) {
+    const QRegularExpressionMatch match =
+        QRegularExpression(QRegularExpression::escape(label) + "\\s*(-?\\d+)")
+            .match(QString::fromStdString(text));
+    return match.hasMatch() ? std::optional<int>(match.captured(1).toInt()) : std::nullopt;
+}
+
+} // namespace
 
 namespace {
 
@@ -92,6 +108,72 @@ void Click(const std::string& display, const std::string& window, int x, int y) 
 
 std::string Capture(const std::string& display, const std::string& window) {
     return RunToEnd({"xwd", "-id", window, "-silent"}, {{"DISPLAY", display}});
+}
+
+QRect PlaceOf(const std::string& display, const std::string& window, bool frame) {
+    const std::string info = RunToEnd({"xwininfo", "-id", window}, {{"DISPLAY", display}});
+    const auto x = NumberAfter(info, "Absolute upper-left X:");
+    const auto y = NumberAfter(info, "Absolute upper-left Y:");
+    const auto width = NumberAfter(info, "Width:");
+    const auto height = NumberAfter(info, "Height:");
+    if (!x || !y || !width || !height)
+        return {};
+    const QRect place(*x, *y, *width, *height);
+    if (!frame)
+        return place;
+    const std::string extents =
+        RunToEnd({"xprop", "-id", window, "_NET_FRAME_EXTENTS"}, {{"DISPLAY", display}});
+    const QRegularExpressionMatch sides =
+        QRegularExpression("=\\s*(\\d+), (\\d+), (\\d+), (\\d+)").match(QString::fromStdString(extents));
+    if (!sides.hasMatch())
+        return {};
+    return place.marginsAdded(QMargins(sides.captured(1).toInt(), sides.captured(3).toInt(),
+                                       sides.captured(2).toInt(), sides.captured(4).toInt()));
+}
+
+QRect SettledFrame(const std::string& display, const std::string& window) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    QRect last = PlaceOf(display, window, true);
+    int same = 0;
+    while (same < 5 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(100ms);
+        const QRect now = PlaceOf(display, window, true);
+        same = now == last ? same + 1 : 0;
+        last = now;
+    }
+    return last;
+}
+
+QRect WorkArea(const std::string& display) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    for (;;) {
+        const std::string area = RunToEnd({"xprop", "-root", "_NET_WORKAREA"}, {{"DISPLAY", display}});
+        const QRegularExpressionMatch match =
+            QRegularExpression("=\\s*(\\d+), (\\d+), (\\d+), (\\d+)").match(QString::fromStdString(area));
+        if (match.hasMatch())
+            return QRect(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
+                         match.captured(4).toInt());
+        if (std::chrono::steady_clock::now() >= deadline)
+            return {};
+        std::this_thread::sleep_for(100ms);
+    }
+}
+
+bool WindowManagerRuns(const std::string& display) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        TChildProcess check({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, {{"DISPLAY", display}});
+        check.CloseInput();
+        if (check.Wait(10s) && check.Output().find("window id") != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return false;
+}
+
+std::string RectText(const QRect& r) {
+    return std::to_string(r.width()) + "x" + std::to_string(r.height()) + " at " + std::to_string(r.x()) +
+           "," + std::to_string(r.y());
 }
 
 } // namespace qn::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 #include <string>
 #include <vector>
 
@@ -34,5 +36,22 @@ void PressReturn(const std::string& display, const std::string& window);
 void Click(const std::string& display, const std::string& window, int x, int y);
 // The window's picture (xwd format), kept in memory only: it shows keys.
 std::string Capture(const std::string& display, const std::string& window);
+
+// The window's place in screen pixels: with frame, grown by the frame that
+// the window manager put around it (as it publishes it). An empty rectangle
+// when xwininfo or the window manager does not say.
+QRect PlaceOf(const std::string& display, const std::string& window, bool frame);
+// The frame once it has stayed the same for half a second (the window manager
+// frames the window, and the program may then fit it), at most 10 s.
+QRect SettledFrame(const std::string& display, const std::string& window);
+// The screen's available area as the window manager publishes it, once it
+// has (it may do so a little after it manages windows), at most 10 s; an
+// empty rectangle when it does not.
+QRect WorkArea(const std::string& display);
+// Whether a window manager runs on the display and manages windows, waiting
+// at most 20 s for it.
+bool WindowManagerRuns(const std::string& display);
+// A rectangle as "<width>x<height> at <x>,<y>".
+std::string RectText(const QRect& r);
 
 } // namespace qn::test

@@ -28,6 +28,7 @@
 #include "app/ProgramModules.h"
 #include "app/ProgramStart.h"
 #include "platform/ModuleSequence.h"
+#include "tests/app/process/ChildWindow.h"
 #include "tests/support/ChildProcess.h"
 
 // Whether the program leaves a file in the person's home folder. Qt's file
@@ -53,7 +54,7 @@ class TFileChooserDriver {
         if (std::chrono::steady_clock::now() - FStarted > 30s)
             GiveUp();
         QWidget* modal = QApplication::activeModalWidget();
-        TMainForm* form = Window();
+        TMainForm* form = ProgramWindow();
         if (FStep == 0 && !modal && form && form->isVisible()) {
             Click(form->findChild<QAbstractButton*>("PrinterSetupBtn"));
         } else if (FStep == 1 && qobject_cast<QPrintDialog*>(modal)) {
@@ -91,12 +92,6 @@ class TFileChooserDriver {
         }
         std::fflush(stdout);
         std::_Exit(99);
-    }
-    static TMainForm* Window() {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* form = dynamic_cast<TMainForm*>(window))
-                return form;
-        return nullptr;
     }
     static QAbstractButton* Button(QWidget* dialog, const QString& text) {
         for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
@@ -151,7 +146,7 @@ class TFileChooserDriver {
             std::_Exit(98);
         }
         ++FStep;
-        QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+        ClickSoon(*button);
     }
 
     QString FPdf;
