@@ -102,7 +102,8 @@ TEST_F(PrinterSetupServerTextTest, WhatTheServerSaysShowsAsText) {
             for (QLabel* label : advanced->findChildren<QLabel*>())
                 if (label->text().contains("Finishing")) {
                     // Laid out once the page shows.
-                    QTest::qWaitFor([label] { return label->width() > 0; }, 5000);
+                    EXPECT_TRUE(QTest::qWaitFor([label] { return label->width() > 0; }, 5000))
+                        << "the option's label was never laid out";
                     option = ShownLabel(label);
                 }
             QTest::mouseClick(DialogButton(sheet, QDialogButtonBox::Cancel), Qt::LeftButton);
