@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -91,6 +93,22 @@ std::string RunChild(const test::TStallingNameService& names, const std::string&
     return test::RunToEnd(command, {{"CUPS_SERVER", server}}, 60s);
 }
 
+// Whether this process's root folder is a mount point of its own. In a chroot
+// it is not (the mount that holds it lies outside, out of sight), and then the
+// child cannot keep the files it binds over from reaching the mounts that
+// share that mount: the test does not bind them there.
+bool RootIsAMountPoint() {
+    std::ifstream mounts("/proc/self/mountinfo");
+    std::string line;
+    while (std::getline(mounts, line)) {
+        std::istringstream fields(line);
+        std::string id, parent, device, root, mountPoint;
+        if (fields >> id >> parent >> device >> root >> mountPoint && mountPoint == "/")
+            return true;
+    }
+    return false;
+}
+
 long long Took(const std::string& report) {
     return std::atoll(test::Reported(report, "took").c_str());
 }
@@ -104,6 +122,9 @@ long long Took(const std::string& report) {
 TEST(ServerNameLookUpTest, AStalledNameLookUpKeepsTheBoundsAndTheCancel) {
     if (geteuid() != 0)
         GTEST_SKIP() << "a mount namespace of the child's own needs root";
+    if (!RootIsAMountPoint())
+        GTEST_SKIP() << "the root folder is not a mount point (a chroot): the child's name service files "
+                        "cannot be bound over privately";
     test::TStallingNameService names;
     const std::string named = std::string(ServerName) + ":631";
     const std::string place = "the print server " + named;
