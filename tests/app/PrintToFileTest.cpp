@@ -29,6 +29,7 @@
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -250,8 +251,6 @@ TEST_F(PrintToFileWindowTest, ThePageReplacesWhatTheQuestionNamedOrNothing) {
     };
     const QString changed =
         " Every file was left as it was: print again to be asked about what is at that name now.";
-    bool sameInode = false;
-    const QTemporaryDir aside; // beside the folder, on the same file system
     const struct {
         QString chosen;
         std::function<void()> meanwhile;
@@ -275,26 +274,6 @@ TEST_F(PrintToFileWindowTest, ThePageReplacesWhatTheQuestionNamedOrNothing) {
          },
          "the file \"" + file + "\" was replaced by another after it was chosen",
          "%PDF-1.4\n% a stranger's file\n%%EOF\n"},
-        // Removed and made anew, as a sync client or an editor does: the
-        // file system (ext4 at once) gives the new file the removed one's
-        // inode number. Where another file took a lower free number first,
-        // that file is moved aside and the file made again.
-        {file,
-         [&] {
-             struct stat before{}, after{};
-             ASSERT_EQ(stat(file.toLocal8Bit().constData(), &before), 0);
-             QFile::remove(file);
-             for (int attempt = 0; attempt < 20 && !sameInode; ++attempt) {
-                 if (attempt > 0) {
-                     ASSERT_TRUE(QFile::rename(file, aside.filePath(QString::number(attempt))));
-                 }
-                 put(file, "%PDF-1.4\n% made anew\n%%EOF\n");
-                 ASSERT_EQ(stat(file.toLocal8Bit().constData(), &after), 0);
-                 sameInode = before.st_dev == after.st_dev && before.st_ino == after.st_ino;
-             }
-         },
-         "the file \"" + file + "\" was replaced by another after it was chosen",
-         "%PDF-1.4\n% made anew\n%%EOF\n"},
     };
     for (const auto& row : rows) {
         errors.clear();
@@ -316,8 +295,65 @@ TEST_F(PrintToFileWindowTest, ThePageReplacesWhatTheQuestionNamedOrNothing) {
                   (QStringList{"important.pdf", "link.pdf", "wallet.pdf"}))
             << row.cause.toStdString();
     }
-    EXPECT_TRUE(sameInode) << "the file made anew did not get the removed one's inode number here ("
-                           << folder.path().toStdString() << "): the case of a reused inode was not shown";
+}
+
+// A file removed and made anew at its name while the question is shown, as a
+// sync client does (the same size, its modification time copied), on a file
+// system that gives a file made at a removed one's name its inode number (as
+// ext4 gives the next file made) and tells no birth time: the device, inode
+// number, size and modification time are those of the file asked about, and
+// only the change time tells another file. Yes writes nothing, says why, and
+// keeps the file made anew.
+TEST_F(PrintToFileWindowTest, AFileMadeAnewUnderTheRemovedOnesInodeNumberIsKept) {
+    const test::TFaultyMount medium({"--reuse-inode-numbers"});
+    ASSERT_FALSE(medium.Path().empty()) << medium.Error();
+    const QString file = QString::fromStdString(medium.Path()) + "/wallet.pdf";
+    const QByteArray madeAnew = "%PDF-1.4\n% made anew, of the same size\n%%EOF\n";
+    const auto put = [&file](const QByteArray& contents) {
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly) && written.write(contents) == contents.size());
+    };
+    const auto status = [&file] {
+        struct statx found{};
+        EXPECT_EQ(statx(AT_FDCWD, file.toLocal8Bit().constData(), AT_SYMLINK_NOFOLLOW,
+                        STATX_BASIC_STATS | STATX_BTIME, &found),
+                  0);
+        return found;
+    };
+    put("%PDF-1.4\n% the file the question named\n%%EOF\n");
+    ASSERT_EQ(madeAnew.size(), Contents(file).size());
+    const struct statx before = status();
+    ASSERT_FALSE(before.stx_mask & STATX_BTIME) << "the file system tells a birth time";
+    struct statx after{};
+    auto form = MakeForm(file);
+    Print(*form, QMessageBox::Yes, [&] {
+        ASSERT_TRUE(QFile::remove(file));
+        put(madeAnew);
+        const timespec times[2] = {{0, UTIME_OMIT},
+                                   {before.stx_mtime.tv_sec, long(before.stx_mtime.tv_nsec)}};
+        ASSERT_EQ(utimensat(AT_FDCWD, file.toLocal8Bit().constData(), times, 0), 0);
+        after = status();
+    });
+    EXPECT_TRUE(asked.contains("\"" + file + "\"")) << asked.toStdString();
+    // All the check of the very file can go by: only the change time differs.
+    ASSERT_EQ(std::tuple(after.stx_dev_major, after.stx_dev_minor, after.stx_ino, after.stx_size),
+              std::tuple(before.stx_dev_major, before.stx_dev_minor, before.stx_ino, before.stx_size));
+    ASSERT_EQ(std::pair(after.stx_mtime.tv_sec, after.stx_mtime.tv_nsec),
+              std::pair(before.stx_mtime.tv_sec, before.stx_mtime.tv_nsec));
+    ASSERT_FALSE(after.stx_mask & STATX_BTIME);
+    ASSERT_NE(std::pair(after.stx_ctime.tv_sec, after.stx_ctime.tv_nsec),
+              std::pair(before.stx_ctime.tv_sec, before.stx_ctime.tv_nsec));
+    const QString message =
+        "The wallet was not written to \"" + file + "\" (the file \"" + file +
+        "\" was replaced by another, or changed, after it was chosen), and no partial file "
+        "was left. Every file was left as it was: print again to be asked about what is at "
+        "that name now.";
+    EXPECT_EQ(errors, std::vector<QString>{message});
+    EXPECT_EQ(Status(*form), message);
+    EXPECT_EQ(Contents(file), madeAnew);
+    EXPECT_EQ(QDir(QString::fromStdString(medium.Path()))
+                  .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+              QStringList{"wallet.pdf"});
 }
 
 // A file made for the page that cannot be removed (in a folder that keeps

@@ -4,6 +4,7 @@
 //
 //   faulty_file_system BACKING MOUNTPOINT [--fail-folder-sync] [--no-folder-sync] [--ignore-chmod]
 //                      [--refuse-chmod] [--refuse-removal] [--check-permissions]
+//                      [--reuse-inode-numbers]
 //
 // --fail-folder-sync  a sync of a folder answers EIO (as a network or FUSE
 //                     file system that lost its server, or a failing medium)
@@ -21,6 +22,14 @@
 //                     modes shown (default_permissions), as on a file system
 //                     shared with other users; without it anyone may do
 //                     anything
+// --reuse-inode-numbers a file made at the name of a file removed before it
+//                     gets the removed one's inode number, as ext4 hands a
+//                     freed number to the next file made; every other file
+//                     shows its backing file's number
+//
+// Like many FUSE file systems it tells no birth time (statx): a file made
+// anew under a removed one's inode number differs from it only in its change
+// time and in what its maker did not copy.
 //
 // It runs in the foreground, single-threaded, until it is unmounted.
 #define FUSE_USE_VERSION 31
@@ -31,6 +40,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -46,6 +56,13 @@ bool IgnoreChmod = false;
 bool RefuseChmod = false;
 bool RefuseRemoval = false;
 bool CheckPermissions = false;
+bool ReuseInodeNumbers = false;
+
+// With --reuse-inode-numbers: the number shown for a backing file where it is
+// not its own, and the number of the file last removed at each name, until a
+// file is made there.
+std::map<ino_t, ino_t> ShownInode;
+std::map<std::string, ino_t> FreedInode;
 
 // A path of the file system as a path relative to the backing folder.
 std::string Relative(const char* path) {
@@ -62,6 +79,8 @@ int GetAttr(const char* path, struct stat* status, fuse_file_info* file) {
                            : fstatat(Backing, Relative(path).c_str(), status, AT_SYMLINK_NOFOLLOW);
     if (result != 0)
         return -errno;
+    if (const auto shown = ShownInode.find(status->st_ino); shown != ShownInode.end())
+        status->st_ino = shown->second;
     if (IgnoreChmod || RefuseChmod) {
         const mode_t shown = S_ISDIR(status->st_mode) ? 0755 : S_ISREG(status->st_mode) ? 0644 : 0777;
         status->st_mode = (status->st_mode & S_IFMT) | shown;
@@ -94,7 +113,17 @@ int RemoveDir(const char* path) {
 int Unlink(const char* path) {
     if (RefuseRemoval)
         return -EPERM;
-    return Result(unlinkat(Backing, Relative(path).c_str(), 0));
+    struct stat removed{};
+    const bool known = fstatat(Backing, Relative(path).c_str(), &removed, AT_SYMLINK_NOFOLLOW) == 0;
+    if (unlinkat(Backing, Relative(path).c_str(), 0) != 0)
+        return -errno;
+    if (ReuseInodeNumbers && known && S_ISREG(removed.st_mode) && removed.st_nlink == 1) {
+        const auto shown = ShownInode.find(removed.st_ino);
+        FreedInode[path] = shown != ShownInode.end() ? shown->second : removed.st_ino;
+        if (shown != ShownInode.end())
+            ShownInode.erase(shown);
+    }
+    return 0;
 }
 
 int Rename(const char* from, const char* to, unsigned int flags) {
@@ -151,6 +180,11 @@ int Create(const char* path, mode_t mode, fuse_file_info* file) {
     if (fd < 0)
         return -errno;
     file->fh = uint64_t(fd);
+    struct stat made{};
+    if (const auto freed = FreedInode.find(path); freed != FreedInode.end() && fstat(fd, &made) == 0) {
+        ShownInode[made.st_ino] = freed->second;
+        FreedInode.erase(freed);
+    }
     return 0;
 }
 
@@ -187,6 +221,13 @@ int StatFs(const char*, struct statvfs* status) {
     return Result(fstatvfs(Backing, status));
 }
 
+void* Init(fuse_conn_info*, fuse_config* config) {
+    // The inode numbers shown are the file system's own, not libfuse's node
+    // ids, which it never gives twice.
+    config->use_ino = ReuseInodeNumbers;
+    return nullptr;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -202,6 +243,7 @@ int main(int argc, char** argv) {
         RefuseChmod |= std::strcmp(argv[i], "--refuse-chmod") == 0;
         RefuseRemoval |= std::strcmp(argv[i], "--refuse-removal") == 0;
         CheckPermissions |= std::strcmp(argv[i], "--check-permissions") == 0;
+        ReuseInodeNumbers |= std::strcmp(argv[i], "--reuse-inode-numbers") == 0;
     }
     fuse_operations operations{};
     operations.getattr = GetAttr;
@@ -225,6 +267,7 @@ int main(int argc, char** argv) {
     operations.fsync = Fsync;
     operations.fsyncdir = FsyncDir;
     operations.statfs = StatFs;
+    operations.init = Init;
     // Attributes are not cached, so every stat sees what the file system says.
     std::string options = "attr_timeout=0,entry_timeout=0,allow_other";
     if (CheckPermissions)
