@@ -1,20 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <bitset>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <map>
-#include <memory>
+#include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-#include "tests/app/process/DesktopSupport.h"
+#include "tests/app/process/MemorySearch.h"
 #include "tests/support/ChildProcess.h"
 
 namespace qn {
@@ -67,11 +59,6 @@ std::string Base58Decode(const std::string& text) {
     return bytes;
 }
 
-struct TPattern {
-    std::string name;
-    std::string bytes;
-};
-
 // The forms in which a private key may sit in memory: its text in UTF-8 and
 // UTF-16 (each also by halves, for copies cut short), its Base58 digit values
 // (the encoder's buffer), and the 32-byte scalar big-endian (bytes, hashes,
@@ -106,109 +93,6 @@ void AddKeyForms(std::vector<TPattern>& patterns, const std::string& owner, cons
     add("scalar, little-endian", littleEndian);
 }
 
-// Finds the patterns in the writable memory of a process (heap, stacks,
-// anonymous and data mappings) through /proc/<pid>/mem, and names where each
-// one occurs. Every pattern is at least 16 bytes long; each position of memory
-// is tested against the first 8 bytes of all patterns at once.
-class TMemorySearch {
-  public:
-    explicit TMemorySearch(const std::vector<TPattern>& patterns) : FPatterns(patterns) {
-        for (std::size_t i = 0; i < patterns.size(); ++i) {
-            EXPECT_GE(patterns[i].bytes.size(), 16u) << patterns[i].name;
-            const std::uint64_t anchor = Anchor(patterns[i].bytes.data());
-            FAnchors[anchor].push_back(i);
-            FFilter.set(Slot(anchor));
-            FLongest = std::max(FLongest, patterns[i].bytes.size());
-        }
-    }
-
-    // Pattern name -> places where it was found.
-    std::map<std::string, std::vector<std::string>> In(pid_t pid) {
-        found.clear();
-        const int memory = open(("/proc/" + std::to_string(pid) + "/mem").c_str(), O_RDONLY);
-        EXPECT_GE(memory, 0) << "cannot open the memory of process " << pid;
-        std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
-        std::string line;
-        while (memory >= 0 && std::getline(maps, line)) {
-            std::istringstream fields(line);
-            std::string range, permissions, offset, device, inode, path;
-            fields >> range >> permissions >> offset >> device >> inode;
-            std::getline(fields >> std::ws, path);
-            const std::uint64_t start = std::stoull(range.substr(0, range.find('-')), nullptr, 16);
-            const std::uint64_t end = std::stoull(range.substr(range.find('-') + 1), nullptr, 16);
-            // Reservations of terabytes (the sanitizers' shadow) hold no data.
-            if (permissions.substr(0, 2) == "rw" && end - start < (std::uint64_t(1) << 36))
-                SearchRange(memory, start, end, path.empty() ? "anonymous" : path);
-            ++mappings;
-        }
-        if (memory >= 0)
-            close(memory);
-        return found;
-    }
-
-    std::size_t bytesRead = 0;
-    std::size_t mappings = 0;
-
-  private:
-    static std::uint64_t Anchor(const char* at) {
-        std::uint64_t value;
-        std::memcpy(&value, at, sizeof value);
-        return value;
-    }
-    static std::size_t Slot(std::uint64_t anchor) {
-        return std::size_t((anchor * 0x9E3779B97F4A7C15u) >> 44);
-    }
-
-    void SearchRange(int memory, std::uint64_t start, std::uint64_t end, const std::string& where) {
-        constexpr std::size_t Chunk = 4 << 20;
-        std::vector<char> buffer(Chunk + FLongest);
-        for (std::uint64_t at = start; at < end; at += Chunk) {
-            const std::size_t wanted = std::size_t(std::min<std::uint64_t>(Chunk + FLongest, end - at));
-            const ssize_t got = pread(memory, buffer.data(), wanted, off_t(at));
-            if (got <= 0)
-                return;
-            bytesRead += std::size_t(got);
-            const std::size_t length = std::size_t(got);
-            for (std::size_t i = 0; i + 8 <= length && i < Chunk; ++i) {
-                const std::uint64_t anchor = Anchor(buffer.data() + i);
-                if (!FFilter.test(Slot(anchor)))
-                    continue;
-                const auto candidates = FAnchors.find(anchor);
-                if (candidates == FAnchors.end())
-                    continue;
-                for (const std::size_t p : candidates->second) {
-                    const std::string& bytes = FPatterns[p].bytes;
-                    if (i + bytes.size() <= length &&
-                        std::memcmp(buffer.data() + i, bytes.data(), bytes.size()) == 0)
-                        found[FPatterns[p].name].push_back(where + " at offset " +
-                                                           std::to_string(at + i - start));
-                }
-            }
-        }
-    }
-
-    std::vector<TPattern> FPatterns;
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>> FAnchors;
-    std::bitset<(1u << 20)> FFilter;
-    std::size_t FLongest = 0;
-    std::map<std::string, std::vector<std::string>> found;
-};
-
-// The environment of a probe whose freed blocks are not reused for the
-// whole run: what was not wiped when it was freed stays to be found.
-TEnvironmentChanges KeepingFreedMemory(TEnvironmentChanges environment) {
-#ifdef __SANITIZE_ADDRESS__
-    // The sanitizer's allocator keeps freed blocks out of use for a while
-    // (its quarantine, made large enough here for the whole run).
-    const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    environment["ASAN_OPTIONS"] = std::string(sanitizer ? sanitizer : "") + ":quarantine_size_mb=4096";
-#else
-    // Freed blocks are never reused: what was not wiped stays to be found.
-    environment["LD_PRELOAD"] = PreloadPath(QN_KEEP_FREED_MEMORY);
-#endif
-    return environment;
-}
-
 // After five wallets the probe (the program's window, preview painted each
 // time) holds the keys of the wallet on screen and no trace of the four
 // before it: not their texts, digits or scalars in any form searched for,
@@ -232,7 +116,7 @@ TEST(WalletMemory, AfterFiveWalletsOnlyTheCurrentKeysAreInMemory) {
     all.insert(all.end(), current.begin(), current.end());
 
     TMemorySearch search(all);
-    const auto found = search.In(probe.Pid());
+    const auto found = search.PlacesIn(probe.Pid());
     std::cout << "searched " << search.bytesRead / (1 << 20) << " MiB in " << search.mappings
               << " mappings\n";
     for (const TPattern& pattern : earlier)
@@ -271,7 +155,7 @@ TEST(WalletMemory, EveryBlockIsWipedAsItIsFreed) {
     ASSERT_GE(patterns.size(), 9u) << probe.Output();
     ASSERT_FALSE(kept.empty()) << probe.Output();
 
-    const auto found = TMemorySearch(patterns).In(probe.Pid());
+    const auto found = TMemorySearch(patterns).PlacesIn(probe.Pid());
     for (const TPattern& pattern : patterns)
         if (pattern.name != kept && found.contains(pattern.name))
             ADD_FAILURE() << "the block of \"" << pattern.name << "\" was not wiped: found "
