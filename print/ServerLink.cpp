@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
+#include "print/CupsReconnect.h"
 #include "print/PrintServerProbe.h"
 
 namespace qn {
@@ -44,6 +47,13 @@ struct TLookUp {
     bool abandoned = false;               // the link no longer waits: the thread frees the list
     http_addrlist_t* addresses = nullptr; // the lookup's; nullptr for none
 };
+
+// The connections that links hold, for libcups' reconnects from any thread.
+std::mutex RoutesLock;
+std::vector<std::pair<http_t*, TServerLink*>> Routes; // guarded by RoutesLock
+
+// The link whose connect runs on this thread, for the socket it connects.
+thread_local TSocketStop* ConnectingStop = nullptr;
 
 } // namespace
 
@@ -114,12 +124,45 @@ void TServerLink::Connect() {
     httpAddrFreeList(addresses);
     if (FHttp == nullptr)
         NotMade("the print server " + Where() + " cannot be reached");
+    {
+        const std::lock_guard lock(RoutesLock);
+        Routes.emplace_back(FHttp, this);
+    }
     const auto left = Left(FDeadline());
     httpSetTimeout(FHttp, std::max(std::chrono::duration<double>(left).count(), 0.1), KeepWaiting, this);
-    if (Stopped() || left <= 0ms ||
-        httpReconnect2(FHttp, int(std::max<long long>(left.count(), 1)), FStop.Flag()) != 0)
+    if (ConnectAgain() != 0)
         NotMade("the print server " + Where() + " cannot be reached");
     Exchange();
+}
+
+int TServerLink::ConnectAgain() {
+    const auto left = Left(FDeadline());
+    if (Stopped() || left <= 0ms)
+        return -1;
+    ConnectingStop = &FStop;
+    const int connected = LibcupsReconnect(FHttp, int(std::max<long long>(left.count(), 1)), FStop.Flag());
+    ConnectingStop = nullptr;
+    FStop.Watch(httpGetFd(FHttp));
+    return connected;
+}
+
+// A link's connection is connected again within the link's bounds, not
+// libcups' (its own 30 s, and no cancel).
+int TServerLink::Reconnect(http_t* http, int msec, int* cancel) {
+    TServerLink* link = nullptr;
+    {
+        const std::lock_guard lock(RoutesLock);
+        const auto route = std::find_if(Routes.begin(), Routes.end(),
+                                        [http](const auto& held) { return held.first == http; });
+        if (route != Routes.end())
+            link = route->second;
+    }
+    return link != nullptr ? link->ConnectAgain() : LibcupsReconnect(http, msec, cancel);
+}
+
+void TServerLink::Connected(int socket) {
+    if (ConnectingStop != nullptr)
+        ConnectingStop->Watch(socket);
 }
 
 // The name is looked up on a thread of its own, which the link waits for
@@ -198,9 +241,9 @@ std::string TServerLink::Failure(const std::string& otherwise) const {
 // answer, in some reads (the body of an IPP answer) without asking
 // KeepWaiting: a shorter timeout fails an exchange whose answer pauses that
 // long (a server far away). So it is the whole time left; the watchdog and the
-// cancel end a wait sooner by shutting the socket down, and where libcups
-// opens a new socket within the exchange (it reconnects on some failures),
-// KeepWaiting ends the wait by the deadline.
+// cancel end a wait sooner by shutting the socket down. A new socket that
+// libcups opens within the exchange is the link's (ConnectAgain), watched as
+// soon as it is connected.
 void TServerLink::Exchange() {
     FStop.Watch(httpGetFd(FHttp));
     const double left = std::chrono::duration<double>(Left(FDeadline())).count();
@@ -220,6 +263,10 @@ int TServerLink::KeepWaiting(http_t* http, void* data) {
 void TServerLink::End() {
     if (FCancel != nullptr)
         FCancel->Watch(nullptr);
+    {
+        const std::lock_guard lock(RoutesLock);
+        std::erase_if(Routes, [this](const auto& held) { return held.second == this; });
+    }
     {
         const std::lock_guard lock(FWatchLock);
         FEnded = true;

@@ -19,9 +19,9 @@ namespace qn {
 // The stop of one connection, for any thread: its socket is shut down, so
 // that a read or write in progress on it ends at once, and libcups' connect
 // ends on the flag. The socket is watched through a descriptor of its own,
-// whose number no other file can take while it is watched; libcups may open
-// a new socket for the connection (it reconnects on some failures), which
-// Watch then follows.
+// whose number no other file can take while it is watched; the link connects
+// again on a new socket (libcups asks it to within its calls), which Watch
+// then follows.
 class TSocketStop final : public IServerStop {
   public:
     TSocketStop() = default;
@@ -68,6 +68,11 @@ class ELinkNotMade : public Exception {
 // without is not (a clean-up, which the cancel needs done, or the window's
 // own question). Before each exchange the program looks at Stopped() and
 // calls Exchange().
+//
+// Every connect of the link is the link's, also those that libcups makes by
+// itself inside a call (CupsReconnect.h): each ends by the deadline and on
+// the stop, its new socket is watched as soon as it is there, and none begins
+// once the link is stopped.
 //
 // The deadline is read anew while the link waits: a job's clean-up ends
 // earlier once the person cancels (THandOverControl::Deadline).
@@ -116,12 +121,22 @@ class TServerLink {
     // Where the server is, as the person would look for it.
     std::string Where() const;
 
+    // libcups' reconnect of http, for any thread (CupsReconnect.cpp): the
+    // link's when a link holds http, else libcups' own.
+    static int Reconnect(http_t* http, int msec, int* cancel);
+    // A socket that libcups' connect just connected, on this thread: the
+    // link that connects here watches it.
+    static void Connected(int socket);
+
   private:
     static int KeepWaiting(http_t* http, void* data);
 
     // The constructor's work once the watchdog runs.
     void Connect();
     http_addrlist_t* LookUp();
+    // Connects the link's connection (again) within the time left, stopped
+    // by its stop; at once -1 once the link is stopped.
+    int ConnectAgain();
     [[noreturn]] void NotMade(const std::string& unreachable);
     // Ends the watchdog and the connection; the control no longer sees the
     // link.
