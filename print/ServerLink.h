@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -37,13 +38,19 @@ class TSocketStop final : public IServerStop {
 
     // Watches the connection's socket now (-1: none).
     void Watch(int socket);
+    // How many bytes the server sent on every socket watched so far, until
+    // the stop; none where that is not known (a local socket: only TCP
+    // counts them).
+    std::optional<unsigned long long> Received() const;
 
   private:
     static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free);
     std::atomic<int> FStopped{0};
-    std::mutex FLock; // guards the socket
+    mutable std::mutex FLock; // guards the rest
     int FSocket = -1;
     ino_t FInode = 0;
+    // On the sockets watched before this one, and on this one too once stopped.
+    std::optional<unsigned long long> FReceivedBefore = 0;
 };
 
 // Raised when a link cannot be made: the server's name cannot be looked up,
@@ -86,16 +93,19 @@ class TServerLink {
     using Clock = std::chrono::steady_clock;
     using TServer = TCupsPrinter::TServer;
     using TDeadline = std::function<Clock::time_point()>;
+    // The bound that ended a link, as its failure states it: "within 25 s",
+    // "in the time left".
+    using TBoundText = std::function<std::string()>;
 
     // The print server that this thread's libcups is set to use
     // ($CUPS_SERVER, the person's client.conf, or the system's), as this
     // thread's user.
     static TServer ThisThreadsServer();
 
-    // Connects to server by deadline() (a message that the server did not
-    // answer in time counts from since); cancel: the job whose cancel stops
-    // the link (nullptr: none). Raises ELinkNotMade with the cause.
-    TServerLink(const TServer& server, Clock::time_point since, TDeadline deadline,
+    // Connects to server by deadline(); a failure by the deadline states
+    // bound(); cancel: the job whose cancel stops the link (nullptr: none).
+    // Raises ELinkNotMade with the cause.
+    TServerLink(const TServer& server, TDeadline deadline, TBoundText bound,
                 THandOverControl* cancel = nullptr);
     ~TServerLink() { End(); }
     TServerLink(const TServerLink&) = delete;
@@ -115,8 +125,10 @@ class TServerLink {
     void PasswordAsked(const bool* asked) { FPasswordAsked = asked; }
     bool PasswordRefused() const { return FPasswordAsked != nullptr && *FPasswordAsked; }
 
-    // Why the last exchange failed: the person, the time limit, a password,
-    // a broken connection, or else otherwise (the server's own refusal).
+    // Why the last exchange failed: the person, the time limit (the server
+    // not found, not reached, silent, or too slow: it sent something on the
+    // link, not all it had to), a password, a broken connection, or else
+    // otherwise (the server's own refusal).
     std::string Failure(const std::string& otherwise) const;
     // Where the server is, as the person would look for it.
     std::string Where() const;
@@ -144,10 +156,13 @@ class TServerLink {
 
     const TServer& FServer;
     THandOverControl* FCancel;
-    Clock::time_point FSince;
     TDeadline FDeadline;
+    TBoundText FBound;
     const bool* FPasswordAsked = nullptr;
-    bool FLookingUp = false; // the name of the server is being looked up
+    bool FLookingUp = false;     // the name of the server is being looked up
+    bool FAsked = false;         // a connect of the link began
+    bool FConnected = false;     // a connect of the link succeeded once
+    bool FConnectFailed = false; // the last connect did not
     TSocketStop FStop;
     std::atomic<bool> FTimedOut{false};
     std::mutex FWatchLock; // guards FEnded
