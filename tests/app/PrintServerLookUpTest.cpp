@@ -131,9 +131,10 @@ class PrintServerLookUpTest : public test::PrintingWindowTest {
 };
 
 // The program's own question to the print server, with a bound of half a
-// second: a server that takes the connection and never answers is given up on
-// at the bound (late), one that refuses it at once (not late); neither holds
-// the caller longer. The tests' own print server answers.
+// second: a server that takes the connection and never answers (on the
+// network, or on this computer) is given up on at the bound (late), one that
+// refuses it at once (not late); none holds the caller longer. The tests' own
+// print server answers.
 TEST_F(PrintServerLookUpTest, AskPrintServerWaitsNoLongerThanItsBound) {
     const struct {
         TKind kind;
@@ -143,6 +144,10 @@ TEST_F(PrintServerLookUpTest, AskPrintServerWaitsNoLongerThanItsBound) {
     } rows[] = {
         {TKind::Stalled, "stalled", true, "did not answer within 0.5 s"},
         {TKind::Unreachable, "unreachable", false, "cannot be reached"},
+        // The kernel counts no bytes of a local socket: whether the server
+        // sent anything is not known.
+        {TKind::StalledOnThisComputer, "stalled on this computer", true,
+         "did not answer in full within 0.5 s"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
@@ -154,7 +159,7 @@ TEST_F(PrintServerLookUpTest, AskPrintServerWaitsNoLongerThanItsBound) {
         EXPECT_LT(clock.elapsed(), 1500);
         EXPECT_FALSE(answer.answered);
         EXPECT_EQ(answer.late, row.late);
-        EXPECT_EQ(answer.failure, "the print server " + silent.Address() + " " + row.why);
+        EXPECT_EQ(answer.failure, "the print server " + silent.Place() + " " + row.why);
     }
     ASSERT_NO_FATAL_FAILURE(StartEmptyPrintServer());
     if (IsSkipped())
