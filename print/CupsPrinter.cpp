@@ -72,6 +72,10 @@ THandOverControl::Clock::time_point THandOverControl::Deadline() const {
     return std::min(end, Clock::time_point(Clock::duration(cancelled)) + TPrintBounds::Cancel);
 }
 
+bool THandOverControl::EndsByCancel() const {
+    return Cancelled() && Deadline() < FStart + FLimit;
+}
+
 void THandOverControl::Watch(IServerStop* connection) {
     const std::lock_guard lock(FLock);
     FWatched = connection;

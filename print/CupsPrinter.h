@@ -57,6 +57,8 @@ class THandOverControl {
     // The end of everything: the start plus the limit, or the cancel plus
     // TPrintBounds::Cancel, whichever comes first. Any thread.
     Clock::time_point Deadline() const;
+    // Whether that end is the cancel's.
+    bool EndsByCancel() const;
 
   private:
     static constexpr Clock::rep NotCancelled = Clock::duration::max().count();

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/Wipe.h"
+#include "print/PrintServerProbe.h"
 
 namespace qn {
 namespace {
@@ -208,7 +209,7 @@ TJobConversation::TJobConversation(const TServer& server, const std::string& nam
                                    const std::string& instance, THandOverControl& control,
                                    const bool& passwordAsked) try
     : FServer(server), FName(name), FQueue(queue), FInstance(instance), FControl(control),
-      FLink(server, control.Start(), AnswerDeadline(), &control), FIdentity(NewJobIdentity()) {
+      FLink(server, AnswerDeadline(), AnswerBound(), &control), FIdentity(NewJobIdentity()) {
     FLink.PasswordAsked(&passwordAsked);
 } catch (const Exception& error) {
     throw Exception(error.Message() + (control.Cancelled() ? "" : ServerAdvice));
@@ -362,7 +363,7 @@ TJobConversation::TSent TJobConversation::SendDocument(int job, const std::strin
 // connection of its own; false when it cannot say.
 bool TJobConversation::ServerHolds(int job, long long sent) {
     try {
-        TServerLink asking(FServer, FControl.Start(), EndOfAll(), nullptr);
+        TServerLink asking(FServer, EndOfAll(), CleanUpBound(), nullptr);
         const TJobStatus status = AskJob(asking, job);
         return status.answer == TJobStatus::Known && status.state != IPP_JSTATE_CANCELED &&
                status.state != IPP_JSTATE_ABORTED && status.documents >= 1 &&
@@ -383,7 +384,7 @@ TJobNews TJobConversation::News(int job, bool onTheHandOversLink) {
     std::optional<TServerLink> own;
     try {
         if (!onTheHandOversLink)
-            own.emplace(FServer, FControl.Start(), EndOfAll(), &FControl);
+            own.emplace(FServer, EndOfAll(), CleanUpBound(), &FControl);
     } catch (const Exception&) {
         return news;
     }
@@ -423,7 +424,7 @@ TPrintedJob TJobConversation::Cancel(int job, const std::string& reason, bool pa
     std::string why;
     TJobStatus status;
     try {
-        TServerLink cancelling(FServer, FControl.Start(), EndOfAll(), nullptr);
+        TServerLink cancelling(FServer, EndOfAll(), CleanUpBound(), nullptr);
         cancelling.Exchange();
         cancelled =
             cupsCancelJob2(cancelling.Http(), FQueue.c_str(), job, 0) <= IPP_STATUS_OK_EVENTS_COMPLETE;
@@ -479,7 +480,7 @@ TPrintedJob TJobConversation::Cancel(int job, const std::string& reason, bool pa
 std::string TJobConversation::CancelUnconfirmed() {
     std::vector<int> cancelled;
     try {
-        TServerLink asking(FServer, FControl.Start(), EndOfAll(), nullptr);
+        TServerLink asking(FServer, EndOfAll(), CleanUpBound(), nullptr);
         // Get-Jobs by hand: libcups' cupsGetJobs2 lists a job's id, owner
         // and state but not its job-uuid, and the job is found by that
         // identity alone.
@@ -599,6 +600,23 @@ TServerLink::TDeadline TJobConversation::AnswerDeadline() const {
 
 TServerLink::TDeadline TJobConversation::EndOfAll() const {
     return [&control = FControl] { return control.Deadline(); };
+}
+
+// The server's answers are given the control's answer time; a message that
+// they did not come in it says so.
+TServerLink::TBoundText TJobConversation::AnswerBound() const {
+    return [&control = FControl] { return "within " + SecondsText(control.AnswerTime()); };
+}
+
+// A clean-up ends with the job's time, or a second after the person's cancel.
+// Its message states the cancel's second, or only that the job's time ran
+// out: the job's own failure, which it follows in a message, states that
+// time already.
+TServerLink::TBoundText TJobConversation::CleanUpBound() const {
+    return [&control = FControl] {
+        return control.EndsByCancel() ? "within " + SecondsText(TPrintBounds::Cancel)
+                                      : std::string("in the time left");
+    };
 }
 
 std::string TJobConversation::Gone() const {

@@ -85,9 +85,12 @@ class TJobConversation {
     [[noreturn]] void FailUnanswered(const std::string& otherwise) const;
     TSent Answer();
     std::string Gone() const;
-    // The control's deadlines, for a link: the answers', and the end of all.
+    // The control's deadlines, for a link: the answers', and the end of all;
+    // and how a link's failure states each.
     TServerLink::TDeadline AnswerDeadline() const;
     TServerLink::TDeadline EndOfAll() const;
+    TServerLink::TBoundText AnswerBound() const;
+    TServerLink::TBoundText CleanUpBound() const;
 
     const TServer& FServer;
     const std::string& FName;

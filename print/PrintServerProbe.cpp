@@ -201,7 +201,9 @@ TPrintServerAnswer AskPrintServer(std::chrono::milliseconds bound, const std::ve
     const TServerLink::TServer server = TServerLink::ThisThreadsServer();
     const Clock::time_point start = Clock::now();
     try {
-        TServerLink link(server, start, [end = start + bound] { return end; });
+        TServerLink link(
+            server, [end = start + bound] { return end; },
+            [bound] { return "within " + SecondsText(bound); });
         const TReply reply = AskWhatTheToolkitAsks(link, server, printers);
         if (reply == TReply::Whole)
             return {.answered = true, .failure = {}, .advice = {}};

@@ -27,10 +27,11 @@ struct TPrintServerAnswer {
     // It asked for a password before it would answer.
     bool password = false;
     // For the person, when it did not: "the print server 127.0.0.1:631 did not
-    // answer within 3 s", "the print server on this computer
-    // (/run/cups/cups.sock) cannot be reached", "the print server
-    // 127.0.0.1:631 asks for a password for the user "ann"". Short enough for
-    // a status bar.
+    // answer within 3 s", "the print server 127.0.0.1:631 answered too slowly
+    // (not all of its answers came within 3 s)", "the print server on this
+    // computer (/run/cups/cups.sock) cannot be reached", "the print server
+    // 127.0.0.1:631 asks for a password for the user "ann"" (TServerLink's
+    // failures). Short enough for a status bar.
     std::string failure;
     // What the person can do about a failure that has a remedy of its own (a
     // password asked for), as a sentence; empty for the others.

@@ -2,15 +2,21 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/tcp.h>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
+#include "print/CupsReconnect.h"
 #include "print/PrintServerProbe.h"
 
 namespace qn {
@@ -45,6 +51,47 @@ struct TLookUp {
     http_addrlist_t* addresses = nullptr; // the lookup's; nullptr for none
 };
 
+// The connections that links hold, for libcups' reconnects from any thread.
+std::mutex RoutesLock;
+std::vector<std::pair<http_t*, TServerLink*>> Routes; // guarded by RoutesLock
+
+// The link whose connect runs on this thread, for the socket it connects.
+thread_local TSocketStop* ConnectingStop = nullptr;
+
+// The kernel's TCP_INFO up to the bytes received (Linux 4.1 on): glibc's
+// tcp_info ends before them, and <linux/tcp.h> clashes with the
+// <netinet/tcp.h> that libcups' header includes. The kernel only ever appends
+// to it.
+struct TTcpInfo {
+    tcp_info glibcs;
+    std::uint64_t pacingRate;
+    std::uint64_t maxPacingRate;
+    std::uint64_t bytesAcked;
+    std::uint64_t bytesReceived;
+};
+static_assert(offsetof(TTcpInfo, pacingRate) == 104, "the kernel's layout of struct tcp_info");
+
+// The bytes that the server sent on a TCP socket; none for another socket.
+// The kernel counts the server's closing of the connection (its FIN) as one
+// more: the count is taken before the program shuts its side down, after
+// which the server's closing shows no more in the socket's state.
+std::optional<unsigned long long> ReceivedOn(int socket) {
+    TTcpInfo info{};
+    socklen_t length = sizeof(info);
+    if (getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 || length < sizeof(info))
+        return std::nullopt;
+    const int state = info.glibcs.tcpi_state;
+    const bool closedByServer =
+        state == TCP_CLOSE_WAIT || state == TCP_LAST_ACK || state == TCP_CLOSING || state == TCP_TIME_WAIT;
+    return info.bytesReceived - (closedByServer && info.bytesReceived > 0 ? 1 : 0);
+}
+
+// Counts of bytes added; none when either is not known.
+std::optional<unsigned long long> Sum(std::optional<unsigned long long> one,
+                                      std::optional<unsigned long long> other) {
+    return one && other ? std::optional(*one + *other) : std::nullopt;
+}
+
 } // namespace
 
 TSocketStop::~TSocketStop() {
@@ -54,7 +101,8 @@ TSocketStop::~TSocketStop() {
 
 void TSocketStop::Stop() {
     const std::lock_guard lock(FLock);
-    FStopped.store(1);
+    if (FStopped.exchange(1) == 0 && FSocket >= 0)
+        FReceivedBefore = Sum(FReceivedBefore, ReceivedOn(FSocket));
     if (FSocket >= 0)
         shutdown(FSocket, SHUT_RDWR);
 }
@@ -66,6 +114,8 @@ void TSocketStop::Watch(int socket) {
     const std::lock_guard lock(FLock);
     if (FSocket >= 0 && status.st_ino == FInode)
         return;
+    if (FSocket >= 0 && !Stopped())
+        FReceivedBefore = Sum(FReceivedBefore, ReceivedOn(FSocket));
     if (FSocket >= 0)
         close(FSocket);
     FSocket = fcntl(socket, F_DUPFD_CLOEXEC, 0);
@@ -74,13 +124,20 @@ void TSocketStop::Watch(int socket) {
         shutdown(FSocket, SHUT_RDWR);
 }
 
+std::optional<unsigned long long> TSocketStop::Received() const {
+    const std::lock_guard lock(FLock);
+    if (FSocket < 0 || Stopped())
+        return FReceivedBefore;
+    return Sum(FReceivedBefore, ReceivedOn(FSocket));
+}
+
 TServerLink::TServer TServerLink::ThisThreadsServer() {
     return {cupsServer(), ippPort(), int(cupsEncryption()), cupsUser()};
 }
 
-TServerLink::TServerLink(const TServer& server, Clock::time_point since, TDeadline deadline,
+TServerLink::TServerLink(const TServer& server, TDeadline deadline, TBoundText bound,
                          THandOverControl* cancel)
-    : FServer(server), FCancel(cancel), FSince(since), FDeadline(std::move(deadline)) {
+    : FServer(server), FCancel(cancel), FDeadline(std::move(deadline)), FBound(std::move(bound)) {
     FWatchdog = std::thread([this] {
         std::unique_lock lock(FWatchLock);
         while (!FEnded) {
@@ -114,12 +171,48 @@ void TServerLink::Connect() {
     httpAddrFreeList(addresses);
     if (FHttp == nullptr)
         NotMade("the print server " + Where() + " cannot be reached");
+    {
+        const std::lock_guard lock(RoutesLock);
+        Routes.emplace_back(FHttp, this);
+    }
     const auto left = Left(FDeadline());
     httpSetTimeout(FHttp, std::max(std::chrono::duration<double>(left).count(), 0.1), KeepWaiting, this);
-    if (Stopped() || left <= 0ms ||
-        httpReconnect2(FHttp, int(std::max<long long>(left.count(), 1)), FStop.Flag()) != 0)
+    if (ConnectAgain() != 0)
         NotMade("the print server " + Where() + " cannot be reached");
     Exchange();
+}
+
+int TServerLink::ConnectAgain() {
+    const auto left = Left(FDeadline());
+    if (Stopped() || left <= 0ms)
+        return -1;
+    FAsked = true;
+    ConnectingStop = &FStop;
+    const int connected = LibcupsReconnect(FHttp, int(std::max<long long>(left.count(), 1)), FStop.Flag());
+    ConnectingStop = nullptr;
+    FStop.Watch(httpGetFd(FHttp));
+    FConnectFailed = connected != 0;
+    FConnected = FConnected || connected == 0;
+    return connected;
+}
+
+// A link's connection is connected again within the link's bounds, not
+// libcups' (its own 30 s, and no cancel).
+int TServerLink::Reconnect(http_t* http, int msec, int* cancel) {
+    TServerLink* link = nullptr;
+    {
+        const std::lock_guard lock(RoutesLock);
+        const auto route = std::find_if(Routes.begin(), Routes.end(),
+                                        [http](const auto& held) { return held.first == http; });
+        if (route != Routes.end())
+            link = route->second;
+    }
+    return link != nullptr ? link->ConnectAgain() : LibcupsReconnect(http, msec, cancel);
+}
+
+void TServerLink::Connected(int socket) {
+    if (ConnectingStop != nullptr)
+        ConnectingStop->Watch(socket);
 }
 
 // The name is looked up on a thread of its own, which the link waits for
@@ -176,14 +269,23 @@ void TServerLink::NotMade(const std::string& unreachable) {
 std::string TServerLink::Failure(const std::string& otherwise) const {
     if (Cancelled())
         return "printing was cancelled";
-    const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(FDeadline() - FSince);
+    const std::string server = "the print server " + Where();
     if (TimedOut() && FLookingUp)
-        return "the print server " + Where() + " was not found: the name service did not answer within " +
-               SecondsText(limit);
-    if (TimedOut())
-        return "the print server " + Where() + " did not answer within " + SecondsText(limit);
+        return server + " was not found: the name service did not answer " + FBound();
+    if (TimedOut() && !FAsked)
+        return "no time was left to ask " + server;
+    if (TimedOut() && FConnectFailed)
+        return server + " could not be reached" + (FConnected ? " again " : " ") + FBound();
+    if (TimedOut()) {
+        const std::optional<unsigned long long> received = FStop.Received();
+        if (!received)
+            return server + " did not answer in full " + FBound();
+        if (*received > 0)
+            return server + " answered too slowly (not all of its answers came " + FBound() + ")";
+        return server + " did not answer " + FBound();
+    }
     if (PasswordRefused())
-        return "the print server " + Where() + " asks for a password for the user \"" + FServer.user +
+        return server + " asks for a password for the user \"" + FServer.user +
                "\", and this program does not send passwords: ask whoever runs the print server to let \"" +
                FServer.user +
                "\" print there without one, or choose another printer or \"Print to File (PDF)\" in Printer "
@@ -198,9 +300,9 @@ std::string TServerLink::Failure(const std::string& otherwise) const {
 // answer, in some reads (the body of an IPP answer) without asking
 // KeepWaiting: a shorter timeout fails an exchange whose answer pauses that
 // long (a server far away). So it is the whole time left; the watchdog and the
-// cancel end a wait sooner by shutting the socket down, and where libcups
-// opens a new socket within the exchange (it reconnects on some failures),
-// KeepWaiting ends the wait by the deadline.
+// cancel end a wait sooner by shutting the socket down. A new socket that
+// libcups opens within the exchange is the link's (ConnectAgain), watched as
+// soon as it is connected.
 void TServerLink::Exchange() {
     FStop.Watch(httpGetFd(FHttp));
     const double left = std::chrono::duration<double>(Left(FDeadline())).count();
@@ -220,6 +322,10 @@ int TServerLink::KeepWaiting(http_t* http, void* data) {
 void TServerLink::End() {
     if (FCancel != nullptr)
         FCancel->Watch(nullptr);
+    {
+        const std::lock_guard lock(RoutesLock);
+        std::erase_if(Routes, [this](const auto& held) { return held.second == this; });
+    }
     {
         const std::lock_guard lock(FWatchLock);
         FEnded = true;

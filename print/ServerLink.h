@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -19,9 +20,9 @@ namespace qn {
 // The stop of one connection, for any thread: its socket is shut down, so
 // that a read or write in progress on it ends at once, and libcups' connect
 // ends on the flag. The socket is watched through a descriptor of its own,
-// whose number no other file can take while it is watched; libcups may open
-// a new socket for the connection (it reconnects on some failures), which
-// Watch then follows.
+// whose number no other file can take while it is watched; the link connects
+// again on a new socket (libcups asks it to within its calls), which Watch
+// then follows.
 class TSocketStop final : public IServerStop {
   public:
     TSocketStop() = default;
@@ -37,13 +38,19 @@ class TSocketStop final : public IServerStop {
 
     // Watches the connection's socket now (-1: none).
     void Watch(int socket);
+    // How many bytes the server sent on every socket watched so far, until
+    // the stop; none where that is not known (a local socket: only TCP
+    // counts them).
+    std::optional<unsigned long long> Received() const;
 
   private:
     static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free);
     std::atomic<int> FStopped{0};
-    std::mutex FLock; // guards the socket
+    mutable std::mutex FLock; // guards the rest
     int FSocket = -1;
     ino_t FInode = 0;
+    // On the sockets watched before this one, and on this one too once stopped.
+    std::optional<unsigned long long> FReceivedBefore = 0;
 };
 
 // Raised when a link cannot be made: the server's name cannot be looked up,
@@ -69,6 +76,11 @@ class ELinkNotMade : public Exception {
 // own question). Before each exchange the program looks at Stopped() and
 // calls Exchange().
 //
+// Every connect of the link is the link's, also those that libcups makes by
+// itself inside a call (CupsReconnect.h): each ends by the deadline and on
+// the stop, its new socket is watched as soon as it is there, and none begins
+// once the link is stopped.
+//
 // The deadline is read anew while the link waits: a job's clean-up ends
 // earlier once the person cancels (THandOverControl::Deadline).
 //
@@ -81,16 +93,19 @@ class TServerLink {
     using Clock = std::chrono::steady_clock;
     using TServer = TCupsPrinter::TServer;
     using TDeadline = std::function<Clock::time_point()>;
+    // The bound that ended a link, as its failure states it: "within 25 s",
+    // "in the time left".
+    using TBoundText = std::function<std::string()>;
 
     // The print server that this thread's libcups is set to use
     // ($CUPS_SERVER, the person's client.conf, or the system's), as this
     // thread's user.
     static TServer ThisThreadsServer();
 
-    // Connects to server by deadline() (a message that the server did not
-    // answer in time counts from since); cancel: the job whose cancel stops
-    // the link (nullptr: none). Raises ELinkNotMade with the cause.
-    TServerLink(const TServer& server, Clock::time_point since, TDeadline deadline,
+    // Connects to server by deadline(); a failure by the deadline states
+    // bound(); cancel: the job whose cancel stops the link (nullptr: none).
+    // Raises ELinkNotMade with the cause.
+    TServerLink(const TServer& server, TDeadline deadline, TBoundText bound,
                 THandOverControl* cancel = nullptr);
     ~TServerLink() { End(); }
     TServerLink(const TServerLink&) = delete;
@@ -110,11 +125,20 @@ class TServerLink {
     void PasswordAsked(const bool* asked) { FPasswordAsked = asked; }
     bool PasswordRefused() const { return FPasswordAsked != nullptr && *FPasswordAsked; }
 
-    // Why the last exchange failed: the person, the time limit, a password,
-    // a broken connection, or else otherwise (the server's own refusal).
+    // Why the last exchange failed: the person, the time limit (the server
+    // not found, not reached, silent, or too slow: it sent something on the
+    // link, not all it had to), a password, a broken connection, or else
+    // otherwise (the server's own refusal).
     std::string Failure(const std::string& otherwise) const;
     // Where the server is, as the person would look for it.
     std::string Where() const;
+
+    // libcups' reconnect of http, for any thread (CupsReconnect.cpp): the
+    // link's when a link holds http, else libcups' own.
+    static int Reconnect(http_t* http, int msec, int* cancel);
+    // A socket that libcups' connect just connected, on this thread: the
+    // link that connects here watches it.
+    static void Connected(int socket);
 
   private:
     static int KeepWaiting(http_t* http, void* data);
@@ -122,6 +146,9 @@ class TServerLink {
     // The constructor's work once the watchdog runs.
     void Connect();
     http_addrlist_t* LookUp();
+    // Connects the link's connection (again) within the time left, stopped
+    // by its stop; at once -1 once the link is stopped.
+    int ConnectAgain();
     [[noreturn]] void NotMade(const std::string& unreachable);
     // Ends the watchdog and the connection; the control no longer sees the
     // link.
@@ -129,10 +156,13 @@ class TServerLink {
 
     const TServer& FServer;
     THandOverControl* FCancel;
-    Clock::time_point FSince;
     TDeadline FDeadline;
+    TBoundText FBound;
     const bool* FPasswordAsked = nullptr;
-    bool FLookingUp = false; // the name of the server is being looked up
+    bool FLookingUp = false;     // the name of the server is being looked up
+    bool FAsked = false;         // a connect of the link began
+    bool FConnected = false;     // a connect of the link succeeded once
+    bool FConnectFailed = false; // the last connect did not
     TSocketStop FStop;
     std::atomic<bool> FTimedOut{false};
     std::mutex FWatchLock; // guards FEnded

@@ -28,6 +28,12 @@ int RunPrintToPrinterChild(const QStringList& arguments);
 inline constexpr const char* SavedOptionsChildArgument = "--saved-options-child";
 int RunSavedOptionsChild(const QStringList& arguments);
 
+// PrintBoundsTest's child: prints through the window to the queue named
+// after it, on the print server that CUPS_SERVER names, and closes the window
+// as that test says.
+inline constexpr const char* PrintBoundsChildArgument = "--print-bounds-child";
+int RunPrintBoundsChild(const QStringList& arguments);
+
 // The queues the printing tests make on their print server, named after the
 // paper each one prints on by default.
 inline constexpr const char* A4Queue = "QuillnestA4";

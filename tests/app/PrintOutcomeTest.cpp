@@ -115,11 +115,11 @@ TEST_F(PrintOutcomeTest, AJobsEndIsReportedAsTheServerKnowsIt) {
          ""},
         {"confirmed after the lost answer on a server that forgot the job", false, false,
          "Whether the wallet was printed on the printer \"QuillnestA4\" is not known: the print server "
-         "127.0.0.1:%3 did not answer within 4.5 s, but the print server no longer knows job %1: it may "
-         "have been printed; look at the printer before printing again.",
+         "127.0.0.1:%3 answered too slowly (not all of its answers came within 4.5 s), but the print server "
+         "no longer knows job %1: it may have been printed; look at the printer before printing again.",
          "Whether the wallet was printed on the printer \"QuillnestA4\" is not known: the print server "
-         "127.0.0.1:%3 did not answer within 4.5 s, but the print server no longer knows job %1: it may "
-         "have been printed; look at the printer before printing again.",
+         "127.0.0.1:%3 answered too slowly (not all of its answers came within 4.5 s), but the print server "
+         "no longer knows job %1: it may have been printed; look at the printer before printing again.",
          ""},
     };
     for (const auto& row : rows) {

@@ -131,9 +131,10 @@ class PrintServerLookUpTest : public test::PrintingWindowTest {
 };
 
 // The program's own question to the print server, with a bound of half a
-// second: a server that takes the connection and never answers is given up on
-// at the bound (late), one that refuses it at once (not late); neither holds
-// the caller longer. The tests' own print server answers.
+// second: a server that takes the connection and never answers (on the
+// network, or on this computer) is given up on at the bound (late), one that
+// refuses it at once (not late); none holds the caller longer. The tests' own
+// print server answers.
 TEST_F(PrintServerLookUpTest, AskPrintServerWaitsNoLongerThanItsBound) {
     const struct {
         TKind kind;
@@ -143,6 +144,10 @@ TEST_F(PrintServerLookUpTest, AskPrintServerWaitsNoLongerThanItsBound) {
     } rows[] = {
         {TKind::Stalled, "stalled", true, "did not answer within 0.5 s"},
         {TKind::Unreachable, "unreachable", false, "cannot be reached"},
+        // The kernel counts no bytes of a local socket: whether the server
+        // sent anything is not known.
+        {TKind::StalledOnThisComputer, "stalled on this computer", true,
+         "did not answer in full within 0.5 s"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
@@ -154,7 +159,7 @@ TEST_F(PrintServerLookUpTest, AskPrintServerWaitsNoLongerThanItsBound) {
         EXPECT_LT(clock.elapsed(), 1500);
         EXPECT_FALSE(answer.answered);
         EXPECT_EQ(answer.late, row.late);
-        EXPECT_EQ(answer.failure, "the print server " + silent.Address() + " " + row.why);
+        EXPECT_EQ(answer.failure, "the print server " + silent.Place() + " " + row.why);
     }
     ASSERT_NO_FATAL_FAILURE(StartEmptyPrintServer());
     if (IsSkipped())
@@ -164,7 +169,8 @@ TEST_F(PrintServerLookUpTest, AskPrintServerWaitsNoLongerThanItsBound) {
 }
 
 // A server far away answers in pieces with silences between them: the
-// program's question waits through them up to its bound, and gives up there.
+// program's question waits through them up to its bound, and gives up there,
+// saying that the server answered too slowly.
 TEST_F(PrintServerLookUpTest, AskPrintServerWaitsThroughSilencesUpToItsBound) {
     ASSERT_NO_FATAL_FAILURE(StartPrintServer());
     if (IsSkipped())
@@ -179,7 +185,9 @@ TEST_F(PrintServerLookUpTest, AskPrintServerWaitsThroughSilencesUpToItsBound) {
     clock.start();
     const TPrintServerAnswer late = AskPrintServer(1000ms);
     EXPECT_LT(clock.elapsed(), 2000);
-    EXPECT_EQ(late.failure, Unanswered(proxy.Address(), "did not answer within 1 s").toStdString());
+    EXPECT_EQ(late.failure,
+              Unanswered(proxy.Address(), "answered too slowly (not all of its answers came within 1 s)")
+                  .toStdString());
 }
 
 // Started with a print server that takes the connection and never answers, or
@@ -367,7 +375,8 @@ TEST_F(PrintServerLookUpTest, AfterTheServerAnswersAgainPrinterSetupOffersItsPri
 // within the bound, so the window is up within seconds, set to no printer.
 // Started while it answers, the window has its printers; when the list then
 // trickles or stalls as Printer setup opens, the message says so within
-// seconds, and the toolkit's dialog never opens.
+// seconds (a server that answered, too slowly), and the toolkit's dialog
+// never opens.
 TEST_F(PrintServerLookUpTest, AServerThatTricklesOrStallsItsPrinterListHoldsNoWindow) {
     ASSERT_NO_FATAL_FAILURE(StartPrintServer());
     if (IsSkipped())
@@ -381,7 +390,9 @@ TEST_F(PrintServerLookUpTest, AServerThatTricklesOrStallsItsPrinterListHoldsNoWi
         test::TBreakingProxy proxy(server->Socket().toStdString());
         const TPointedAt pointed(proxy.Address());
         const TNoPrintDialog noDialog;
-        const QString late = Unanswered(proxy.Address(), "did not answer within 3 s");
+        // It answered the question before the list.
+        const QString late =
+            Unanswered(proxy.Address(), "answered too slowly (not all of its answers came within 3 s)");
         proxy.ArmAt(row.fault, IPP_OP_CUPS_GET_PRINTERS);
         QElapsedTimer clock;
         clock.start();
@@ -468,9 +479,11 @@ TEST_F(PrintServerLookUpTest, APrinterPickedWhileTheServerStallsIsNotLookedUp) {
     PrinterSetup(*form);
     for (const qint64 time : took)
         EXPECT_LT(time, 10000) << "the window waited that long";
-    const QString text = "The printer QuillnestLetter cannot be offered now: " +
-                         Unanswered(proxy.Address(), "did not answer within 3 s") + ".\n\n" + ServerAdvice +
-                         ", then ";
+    // The server answered the questions before the printer's.
+    const QString text =
+        "The printer QuillnestLetter cannot be offered now: " +
+        Unanswered(proxy.Address(), "answered too slowly (not all of its answers came within 3 s)") +
+        ".\n\n" + ServerAdvice + ", then ";
     EXPECT_EQ(texts, (QStringList{text + "pick it again.", text + "press Properties again.",
                                   text + "press OK again."}));
     EXPECT_FALSE(propertiesOpened);

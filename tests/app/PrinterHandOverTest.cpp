@@ -219,8 +219,9 @@ TEST_F(PrinterHandOverTest, AStalledServerEndsTheJobWithinTheBoundWhileTheWindow
     EXPECT_LT(took, 3s);
     EXPECT_TRUE(proxy->Fired());
     ASSERT_EQ(errors.size(), 1u);
+    // It answered the requests before the page.
     EXPECT_TRUE(errors[0].startsWith(NotPrinted("the print server 127.0.0.1:")) &&
-                errors[0].contains(" did not answer within 1.5 s"))
+                errors[0].contains(" answered too slowly (not all of its answers came within 1.5 s)"))
         << errors[0].toStdString();
     EXPECT_EQ(Status(), errors[0]);
     const auto* cancel = Control<QToolButton>(*form, "CancelPrintBtn");
@@ -409,7 +410,9 @@ TEST_F(PrinterHandOverTest, AServerSilentOnceItHasThePageKeepsTheBounds) {
             QString("Whether the wallet was printed on the printer \"%1\" is not known: %2")
                 .arg(Queue, cancelling ? "printing was cancelled; job " : "the print server 127.0.0.1:")))
             << errors[0].toStdString();
-        EXPECT_TRUE(cancelling || errors[0].contains(" did not answer within 4.5 s; job "))
+        EXPECT_TRUE(
+            cancelling ||
+            errors[0].contains(" answered too slowly (not all of its answers came within 4.5 s); job "))
             << errors[0].toStdString();
     }
 }
@@ -593,9 +596,9 @@ TEST_F(PrinterHandOverTest, CancellingOrClosingEndsTheJobAtEveryStepOfASlowServe
 
 // A server that answers a few bytes at a time is never silent, yet the
 // hand-over ends within its time limit (the server given 1.5 s of 2 s here), at
-// any step: the job
-// is not printed, and is cancelled on the server; where the server already
-// holds the whole page, the job is the server's and counts as sent.
+// any step: the job is not printed (the server answered too slowly), and is
+// cancelled on the server; where the server already holds the whole page, the
+// job is the server's and counts as sent.
 TEST_F(PrinterHandOverTest, ATricklingServerIsEndedByTheTimeLimitAtEveryStep) {
     if (IsSkipped())
         return;
@@ -633,7 +636,8 @@ TEST_F(PrinterHandOverTest, ATricklingServerIsEndedByTheTimeLimitAtEveryStep) {
         }
         ASSERT_EQ(errors.size(), 1u) << Status().toStdString();
         EXPECT_TRUE(errors[0].startsWith(NotPrinted(
-            QString::fromStdString("the print server " + proxy->Address() + " did not answer within 1.5 s"))))
+            QString::fromStdString("the print server " + proxy->Address() +
+                                   " answered too slowly (not all of its answers came within 1.5 s)"))))
             << errors[0].toStdString();
         for (const QString& job : jobs)
             EXPECT_EQ(server.JobAttributes(job.toInt())["job-state"], "canceled")

@@ -20,7 +20,8 @@
 int main(int argc, char** argv) {
     const bool child = argc > 1 && (std::strcmp(argv[1], qn::PrinterCopyInMemoryChildArgument) == 0 ||
                                     std::strcmp(argv[1], qn::PrintToPrinterChildArgument) == 0 ||
-                                    std::strcmp(argv[1], qn::SavedOptionsChildArgument) == 0);
+                                    std::strcmp(argv[1], qn::SavedOptionsChildArgument) == 0 ||
+                                    std::strcmp(argv[1], qn::PrintBoundsChildArgument) == 0);
     if (!child) {
         qn::test::UsePrivateRuntimeFolder();
         qn::test::KeepAwayFromThePrintSystem();
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
             return qn::RunPrintToPrinterChild(QCoreApplication::arguments().mid(2));
         if (argc > 1 && std::strcmp(argv[1], qn::SavedOptionsChildArgument) == 0)
             return qn::RunSavedOptionsChild(QCoreApplication::arguments().mid(2));
+        if (argc > 1 && std::strcmp(argv[1], qn::PrintBoundsChildArgument) == 0)
+            return qn::RunPrintBoundsChild(QCoreApplication::arguments().mid(2));
         const int failed = RUN_ALL_TESTS();
         // Hand-overs that windows let go of end before the application does.
         qn::TPrinterHandOver::EndAll();

@@ -157,3 +157,41 @@ TEST(CupsPrinterTest, AServerFarAwayPrintsAtEveryDistance) {
 
 } // namespace
 } // namespace qn
+
+namespace qn {
+namespace {
+
+// A server that closes the connection after every answer (and says so):
+// libcups connects again by itself inside its calls, through the job's link,
+// and the page prints.
+TEST(CupsPrinterTest, AServerThatClosesAfterEveryAnswerPrints) {
+    test::TPrintServer server;
+    ASSERT_NO_FATAL_FAILURE(server.Start());
+    if (testing::Test::IsSkipped())
+        return;
+    ASSERT_NO_FATAL_FAILURE(server.AddQueue(Queue));
+    test::TBreakingProxy proxy(server.Socket().toStdString());
+    cupsSetServer(proxy.Address().c_str());
+    proxy.CloseAfterAnswers();
+    const test::TMemoryFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    constexpr std::size_t size = 30000;
+    WriteDocument(folder.Sub("page.pdf"), size);
+    const int fd = open(folder.Sub("page.pdf").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const TCupsPrinter printer(Queue);
+    THandOverControl control(30s);
+    try {
+        const TPrintedJob printed = printer.PrintPdf("Paper wallet", fd, {}, control);
+        EXPECT_EQ(printed.bytes, (long long)size);
+        EXPECT_TRUE(server.WaitForCompletion(Queue, printed.id)) << server.Log();
+    } catch (const Exception& error) {
+        ADD_FAILURE() << error.Message();
+    }
+    close(fd);
+    // Every request but the last had a connection of its own.
+    EXPECT_GE(proxy.ClosedAfterAnswer(), 4);
+}
+
+} // namespace
+} // namespace qn

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -98,6 +99,7 @@ struct TBreakingProxy::TConnection {
     Clock::time_point nextTrickle = Clock::now();
     bool trickleRequest = false; // the client's bytes are taken a kilobyte at a time
     Clock::time_point nextRequestRead = Clock::now();
+    bool closing = false; // a request asked the server to close after its answer
     bool answered = true; // the server spoke since the client's last request began
     bool inHead = false;  // reading the head of a request, up to its IPP operation
     std::string head;     // that head so far
@@ -144,8 +146,11 @@ struct TBreakingProxy::TConnection {
         return (static_cast<unsigned char>(head[body + 2]) << 8) | static_cast<unsigned char>(head[body + 3]);
     }
 
-    // Sends what is due to the client; false when the client is gone.
-    bool SendDue(Clock::time_point now) {
+    // Sends what is due to the client, at the pace of a trickle set for
+    // every answer (0: none); false when the client is gone.
+    bool SendDue(Clock::time_point now, std::chrono::milliseconds pace) {
+        if (pace > 0ms && !trickleAnswer)
+            return SendPaced(now, pace);
         while (!toClient.empty() && toClient.front().due <= now) {
             std::string& bytes = toClient.front().bytes;
             if (trickleAnswer && !trickling) {
@@ -184,13 +189,29 @@ struct TBreakingProxy::TConnection {
         return true;
     }
 
+    // Sends TrickleBytes of what is due, when the pace allows.
+    bool SendPaced(Clock::time_point now, std::chrono::milliseconds pace) {
+        if (toClient.empty() || toClient.front().due > now || now < nextTrickle)
+            return true;
+        std::string& bytes = toClient.front().bytes;
+        const std::size_t piece = std::min(TBreakingProxy::TrickleBytes, bytes.size());
+        if (!SendAll(client, bytes.data(), piece))
+            return false;
+        bytes.erase(0, piece);
+        if (bytes.empty())
+            toClient.pop_front();
+        nextTrickle = now + pace;
+        return true;
+    }
+
     // When this connection next has something to do on its own.
-    std::optional<Clock::time_point> NextTime() const {
+    std::optional<Clock::time_point> NextTime(std::chrono::milliseconds pace) const {
         std::optional<Clock::time_point> next;
         if (mode != TMode::Passing)
             return next;
         if (!toClient.empty())
-            next = trickling ? std::max(toClient.front().due, nextTrickle) : toClient.front().due;
+            next =
+                trickling || pace > 0ms ? std::max(toClient.front().due, nextTrickle) : toClient.front().due;
         if (trickleRequest && (!next || nextRequestRead < *next))
             next = nextRequestRead;
         return next;
@@ -223,6 +244,8 @@ TBreakingProxy::~TBreakingProxy() {
     for (int fd : {FListener, FWake[0], FWake[1]})
         if (fd >= 0)
             close(fd);
+    for (int fd : FFillers)
+        close(fd);
 }
 
 void TBreakingProxy::Arm(TFault fault, std::size_t bytes) {
@@ -256,6 +279,62 @@ std::vector<int> TBreakingProxy::Operations() const {
     return FOperations;
 }
 
+void TBreakingProxy::SetTrickle(std::chrono::milliseconds pace) {
+    const std::lock_guard lock(FLock);
+    FTricklePace = pace;
+}
+
+void TBreakingProxy::CloseAfterAnswers() {
+    const std::lock_guard lock(FLock);
+    FClosing = true;
+}
+
+void TBreakingProxy::CloseThenDrop() {
+    const std::lock_guard lock(FLock);
+    FClosing = true;
+    FThenDrop = true;
+}
+
+std::string TBreakingProxy::ToServer(std::string_view bytes, bool requestBegins) {
+    std::string passed(bytes);
+    bool thenDrop = false;
+    {
+        const std::lock_guard lock(FLock);
+        if (!FClosing || !requestBegins)
+            return passed;
+        thenDrop = FThenDrop;
+    }
+    // libcups writes a request's head in one piece: its first line is here.
+    const std::size_t line = passed.find("\r\n");
+    if (line == std::string::npos)
+        return passed;
+    passed.insert(line + 2, "Connection: close\r\n");
+    if (thenDrop && !FDropping.exchange(true))
+        StopAccepting();
+    return passed;
+}
+
+// The kernel completes connections to a listener only while its backlog has
+// room (one connection for a backlog of 0); past that, it drops their SYNs.
+// Connections of the proxy's own fill it until one is left waiting.
+void TBreakingProxy::StopAccepting() {
+    listen(FListener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(std::uint16_t(FPort));
+    for (int i = 0; i < 8; ++i) {
+        const int filler = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (filler < 0)
+            return;
+        FFillers.push_back(filler);
+        connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        pollfd connected{filler, POLLOUT, 0};
+        if (poll(&connected, 1, 200) == 0)
+            return; // its SYN goes unanswered: the backlog is full
+    }
+}
+
 void TBreakingProxy::ArmJobId(std::int32_t id) {
     const std::lock_guard lock(FLock);
     FJobId = id;
@@ -282,7 +361,16 @@ void TBreakingProxy::Run() {
     std::vector<char> buffer(16384);
     for (;;) {
         const Clock::time_point now = Clock::now();
-        std::vector<pollfd> polled{{FWake[0], POLLIN, 0}, {FListener, POLLIN, 0}};
+        std::chrono::milliseconds late;
+        std::chrono::milliseconds answerDelay;
+        std::chrono::milliseconds pace;
+        {
+            const std::lock_guard lock(FLock);
+            late = FLate;
+            answerDelay = FAnswerDelay;
+            pace = FTricklePace;
+        }
+        std::vector<pollfd> polled{{FWake[0], POLLIN, 0}, {FDropping ? -1 : FListener, POLLIN, 0}};
         auto wait = std::chrono::milliseconds(50);
         for (const TConnection& connection : connections) {
             const bool passing = connection.mode == TMode::Passing;
@@ -290,7 +378,7 @@ void TBreakingProxy::Run() {
             const bool takes = !connection.trickleRequest || connection.nextRequestRead <= now;
             polled.push_back({(passing && takes) || dropping ? connection.client : -1, POLLIN, 0});
             polled.push_back({passing && !connection.serverEnded ? connection.server : -1, POLLIN, 0});
-            if (const auto next = connection.NextTime())
+            if (const auto next = connection.NextTime(pace))
                 wait = std::min(wait, std::max(std::chrono::milliseconds(0),
                                                std::chrono::ceil<std::chrono::milliseconds>(*next - now)));
         }
@@ -304,18 +392,14 @@ void TBreakingProxy::Run() {
             const int client = accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC);
             const int server = client >= 0 ? ConnectLocal(FServerSocket) : -1;
             if (server >= 0) {
+                // A trickle's small pieces go out one by one.
+                const int noDelay = 1;
+                setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof(noDelay));
                 connections.emplace_back();
                 connections.back().client = client;
                 connections.back().server = server;
             } else if (client >= 0)
                 close(client);
-        }
-        std::chrono::milliseconds late;
-        std::chrono::milliseconds answerDelay;
-        {
-            const std::lock_guard lock(FLock);
-            late = FLate;
-            answerDelay = FAnswerDelay;
         }
         for (std::size_t i = 0; i < polledConnections; ++i) {
             TConnection& connection = connections[i];
@@ -332,6 +416,10 @@ void TBreakingProxy::Run() {
                     std::size_t passed = std::size_t(length);
                     if (connection.trickleRequest)
                         connection.nextRequestRead = Clock::now() + RequestInterval;
+                    const bool requestBegins =
+                        connection.answered &&
+                        (std::string_view(buffer.data(), passed).starts_with("POST ") ||
+                         std::string_view(buffer.data(), passed).starts_with("GET "));
                     const int operation = connection.OperationIn(std::string_view(buffer.data(), passed));
                     const TFault atRequest = operation >= 0 ? RequestBegins(operation) : TFault::None;
                     if (atRequest == TFault::HoldAnswer)
@@ -365,7 +453,10 @@ void TBreakingProxy::Run() {
                         }
                     }
                     connection.fromClient += passed;
-                    if (!SendAll(connection.server, buffer.data(), passed))
+                    const std::string toServer =
+                        ToServer(std::string_view(buffer.data(), passed), requestBegins);
+                    connection.closing = connection.closing || toServer.size() != passed;
+                    if (!SendAll(connection.server, toServer.data(), toServer.size()))
                         connection.Close(false);
                 }
             }
@@ -375,6 +466,8 @@ void TBreakingProxy::Run() {
                 const ssize_t length = read(connection.server, buffer.data(), buffer.size());
                 if (length <= 0) {
                     connection.serverEnded = true;
+                    if (connection.closing)
+                        ++FClosedAfterAnswer;
                 } else {
                     const std::size_t jobId = JobIdAt(buffer.data(), std::size_t(length));
                     if (jobId != npos) {
@@ -396,7 +489,7 @@ void TBreakingProxy::Run() {
                 }
             }
             if (connection.mode == TMode::Passing) {
-                if (!connection.SendDue(Clock::now()))
+                if (!connection.SendDue(Clock::now(), pace))
                     connection.Close(false);
                 else if (connection.serverEnded && connection.toClient.empty())
                     connection.Close(false);

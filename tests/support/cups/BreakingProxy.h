@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -52,6 +53,19 @@ namespace qn::test {
 //   TrickleRequest  takes the client's bytes from that request on a
 //          kilobyte at a time, every 25 ms (a page of 30 KB takes most of a
 //          second to write); the server's answers pass.
+// SetTrickle makes every answer of the server from then on, on every
+// connection (the interim "100 Continue" too), reach the client a few bytes
+// at a time (TrickleBytes every pace): a server never silent for long, whose
+// answers take many seconds.
+//
+// CloseAfterAnswers makes the server close every connection after its answer
+// from then on: the proxy adds "Connection: close" to each request, so that
+// the server says so in its answer and closes. CloseThenDrop does the same,
+// and once the first such request has passed, the proxy's address takes no
+// new connection: its listener keeps a full backlog that it never accepts, so
+// that a connect's SYNs go unanswered, as when the server's host stops
+// answering.
+//
 // Armed with a job id (ArmJobId), the proxy writes that id into the next
 // answer of the server that carries a job id, once: a server that makes a
 // job and answers with an id no server should give. LastJobId is the job id
@@ -82,6 +96,16 @@ class TBreakingProxy {
     // How long each piece of an answer waits, after it came or after the
     // piece before it, from now on (0: none).
     void SetAnswerDelay(std::chrono::milliseconds delay);
+    // So many bytes of an answer at a time while trickling.
+    static constexpr std::size_t TrickleBytes = 8;
+    // Every answer from now on trickles at that pace (0: at once again).
+    void SetTrickle(std::chrono::milliseconds pace);
+    void CloseAfterAnswers();
+    void CloseThenDrop();
+    // How many connections the server closed after an answer since either,
+    // and whether new connections go unanswered.
+    int ClosedAfterAnswer() const { return FClosedAfterAnswer.load(); }
+    bool Dropping() const { return FDropping.load(); }
     void ArmJobId(std::int32_t id);
     std::int32_t LastJobId() const { return FLastJobId.load(); }
     // Whether the armed fault has happened.
@@ -97,6 +121,14 @@ class TBreakingProxy {
     void Run();
     // The fault for a request of operation that begins now; None for none.
     TFault RequestBegins(int operation);
+    // The client's bytes on their way to the server, with "Connection:
+    // close" added to the head of a request that begins in them while
+    // CloseAfterAnswers holds; with CloseThenDrop, the listener drops new
+    // connections from then on.
+    std::string ToServer(std::string_view bytes, bool requestBegins);
+    // Lets the listener take no more connections: its backlog is filled
+    // with connections of the proxy's own, which it never accepts.
+    void StopAccepting();
 
     std::string FServerSocket;
     int FListener = -1;
@@ -109,6 +141,12 @@ class TBreakingProxy {
     int FNth = 1;
     std::chrono::milliseconds FLate{0};
     std::chrono::milliseconds FAnswerDelay{0};
+    std::chrono::milliseconds FTricklePace{0};
+    bool FClosing = false;              // CloseAfterAnswers or CloseThenDrop holds
+    bool FThenDrop = false;             // CloseThenDrop holds
+    std::atomic<bool> FDropping{false}; // the listener takes no connection (the proxy's thread sets it)
+    std::atomic<int> FClosedAfterAnswer{0};
+    std::vector<int> FFillers; // the proxy's own connections that fill the listener's backlog
     std::vector<int> FOperations;
     std::atomic<bool> FFired{false};
     std::optional<std::int32_t> FJobId; // to write into the next answer with a job id; guarded by FLock
