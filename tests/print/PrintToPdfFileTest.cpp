@@ -252,5 +252,51 @@ TEST(PrintToPdfFileTest, AHiddenFileMovedAwayByAnotherUserIsEmptiedAndSaid) {
     }
 }
 
+// The page's hidden file is moved away in the instant before it is given the
+// chosen name (the test's FUSE file system moves it as another user could),
+// over an earlier file or where none was: the program says that the new file
+// was moved away by someone else and empties it, never that its folder does
+// not exist; an earlier file stays.
+TEST(PrintToPdfFileTest, AHiddenFileMovedAwayAsItIsPutInPlaceIsSaidSo) {
+    const QByteArray earlier = "%PDF-1.4\n% the earlier page\n%%EOF\n";
+    for (bool overEarlier : {true, false}) {
+        SCOPED_TRACE(overEarlier ? "over an earlier file" : "where no file was");
+        const test::TFaultyMount medium({"--move-away-before-rename"});
+        ASSERT_FALSE(medium.Path().empty()) << medium.Error();
+        const QString file = QString::fromStdString(medium.Path()) + "/wallet.pdf";
+        if (overEarlier) {
+            QFile written(file);
+            ASSERT_TRUE(written.open(QIODevice::WriteOnly) && written.write(earlier) == earlier.size());
+        }
+        QPrinter chosen(QPrinter::HighResolution);
+        ChoosePdfFile(chosen, file);
+        TPrintJob job(chosen, "Paper wallet");
+        QPainter painter(&job.Device());
+        painter.drawText(200, 200, "the page");
+        ASSERT_TRUE(painter.end());
+        const QStringList made = QDir(QString::fromStdString(medium.Path()))
+                                     .entryList(QStringList{".quillnest-*"}, QDir::Files | QDir::Hidden);
+        ASSERT_EQ(made.size(), 1) << made.join(' ').toStdString();
+        const std::string hidden = medium.Path() + "/" + made.front().toStdString();
+        try {
+            job.Finish();
+            ADD_FAILURE() << "finished";
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Message(),
+                      "The wallet was not written to \"" + file.toStdString() +
+                          "\" (the new file was moved or replaced by someone else before it was put in "
+                          "place). The file made for the page was moved away from \"" +
+                          hidden +
+                          "\" by someone else and could not be removed: it was emptied of the page. You may "
+                          "not write there: choose a folder of your own in Printer setup, then print again.");
+        }
+        EXPECT_EQ(Contents(QString::fromStdString(hidden + ".moved")), QByteArray());
+        if (overEarlier)
+            EXPECT_EQ(Contents(file), earlier);
+        else
+            EXPECT_FALSE(QFile::exists(file));
+    }
+}
+
 } // namespace
 } // namespace qn

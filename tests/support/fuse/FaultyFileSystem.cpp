@@ -4,6 +4,7 @@
 //
 //   faulty_file_system BACKING MOUNTPOINT [--fail-folder-sync] [--no-folder-sync] [--ignore-chmod]
 //                      [--refuse-chmod] [--refuse-removal] [--check-permissions]
+//                      [--move-away-before-rename]
 //
 // --fail-folder-sync  a sync of a folder answers EIO (as a network or FUSE
 //                     file system that lost its server, or a failing medium)
@@ -21,6 +22,11 @@
 //                     modes shown (default_permissions), as on a file system
 //                     shared with other users; without it anyone may do
 //                     anything
+// --move-away-before-rename
+//                     a rename of a hidden name (one that begins with a dot)
+//                     finds it moved away first, to that name with ".moved"
+//                     added, as another user may do in the instant before:
+//                     the rename then answers ENOENT
 //
 // It runs in the foreground, single-threaded, until it is unmounted.
 #define FUSE_USE_VERSION 31
@@ -46,6 +52,7 @@ bool IgnoreChmod = false;
 bool RefuseChmod = false;
 bool RefuseRemoval = false;
 bool CheckPermissions = false;
+bool MoveAwayBeforeRename = false;
 
 // A path of the file system as a path relative to the backing folder.
 std::string Relative(const char* path) {
@@ -97,9 +104,17 @@ int Unlink(const char* path) {
     return Result(unlinkat(Backing, Relative(path).c_str(), 0));
 }
 
+// With --move-away-before-rename, moves a hidden name away.
+void MoveAwayIfHidden(const char* path) {
+    const char* name = std::strrchr(path, '/');
+    if (MoveAwayBeforeRename && name != nullptr && name[1] == '.')
+        renameat(Backing, Relative(path).c_str(), Backing, (Relative(path) + ".moved").c_str());
+}
+
 int Rename(const char* from, const char* to, unsigned int flags) {
     if (RefuseRemoval)
         return -EPERM;
+    MoveAwayIfHidden(from);
     return Result(renameat2(Backing, Relative(from).c_str(), Backing, Relative(to).c_str(), flags));
 }
 
@@ -202,6 +217,7 @@ int main(int argc, char** argv) {
         RefuseChmod |= std::strcmp(argv[i], "--refuse-chmod") == 0;
         RefuseRemoval |= std::strcmp(argv[i], "--refuse-removal") == 0;
         CheckPermissions |= std::strcmp(argv[i], "--check-permissions") == 0;
+        MoveAwayBeforeRename |= std::strcmp(argv[i], "--move-away-before-rename") == 0;
     }
     fuse_operations operations{};
     operations.getattr = GetAttr;
