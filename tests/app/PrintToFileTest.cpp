@@ -136,7 +136,7 @@ class PrintToFileWindowTest : public testing::Test {
             poll->deleteLater();
         }
     }
-    static QString Status(TMainForm& form) { return form.statusBar()->currentMessage(); }
+    static QString Status(TMainForm& form) { return test::StatusText(form); }
 
     std::vector<QString> errors;
     QString asked;
