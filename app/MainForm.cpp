@@ -30,6 +30,7 @@
 #include "app/PlainMessages.h"
 #include "app/PrinterSetup.h"
 #include "app/ScreenFit.h"
+#include "app/StatusLine.h"
 #include "app/WalletCopies.h"
 #include "platform/Exceptions.h"
 #include "platform/qt/PageImage.h"
@@ -103,7 +104,7 @@ TMainForm::TMainForm(TWalletGenerator generate, TErrorReporter reportError, QWid
     layout->addWidget(ScrollBox1, 1);
     setCentralWidget(client);
     statusBar()->setObjectName("StatusBar1");
-    statusBar()->setFixedHeight(StatusBarHeight);
+    StatusLine1 = new TStatusLine(*statusBar(), StatusBarHeight);
     CancelPrintBtn = new QToolButton;
     CancelPrintBtn->setObjectName("CancelPrintBtn");
     CancelPrintBtn->setText("Cancel printing");
@@ -327,7 +328,7 @@ void TMainForm::Guarded(const std::function<void()>& handler) {
 // of the wallet replaced goes with it.
 void TMainForm::ShowWallet(TWallet wallet) {
     ReleaseWallet();
-    statusBar()->clearMessage();
+    StatusLine1->Show(QString());
     for (auto [field, text] :
          {std::pair{Edit1, &wallet.address}, {Edit2, &wallet.key1}, {Edit3, &wallet.key2}}) {
         field->setText(QString::fromStdString(*text));
@@ -433,9 +434,9 @@ void TMainForm::ShowPrinterLookUp() {
                   .arg(PrinterSetupDialog1->LookUpFailure())
             : QString();
     if (!said.isEmpty())
-        statusBar()->showMessage(said);
-    else if (!FPrinterLookUpSaid.isEmpty() && statusBar()->currentMessage() == FPrinterLookUpSaid)
-        statusBar()->clearMessage();
+        StatusLine1->Show(said);
+    else if (!FPrinterLookUpSaid.isEmpty() && StatusLine1->text() == FPrinterLookUpSaid)
+        StatusLine1->Show(QString());
     FPrinterLookUpSaid = said;
 }
 
@@ -457,7 +458,7 @@ void TMainForm::LookUpMissingPrinters() {
                     "choose \"Print to File (PDF)\" in Printer setup.")
                 .arg(PrinterSetupDialog1->LookUpFailure(), retry);
         FPrinterLookUpSaid.clear();
-        statusBar()->showMessage(message);
+        StatusLine1->Show(message);
         throw Exception(message.toStdString());
     }
     ShowPrinterLookUp();
@@ -503,7 +504,7 @@ void TMainForm::PrintBtnClick() {
         return; // the button is disabled meanwhile
     // What the bar said of an earlier print is no longer true once this one
     // starts, whether or not this one is refused.
-    statusBar()->clearMessage();
+    StatusLine1->Show(QString());
     if (!FWallet)
         throw Exception("There is no wallet to print: no wallet has been generated.");
     LookUpMissingPrinters();
@@ -528,10 +529,7 @@ void TMainForm::CreatePrintFlow() {
 }
 
 void TMainForm::ShowPrintStatus(const QString& text) {
-    if (text.isEmpty())
-        statusBar()->clearMessage();
-    else
-        statusBar()->showMessage(text);
+    StatusLine1->Show(text);
 }
 
 // While a page is on its way, printing again, Printer setup (whose dialog

@@ -32,6 +32,7 @@ namespace qn {
 
 class TPrintFlow;
 class TPrinterSetup;
+class TStatusLine;
 class TWalletCopies;
 
 // Shows an exception's message to the user.
@@ -59,7 +60,9 @@ using TErrorReporter = std::function<void(const QString& message)>;
 // mouse wheel over the coin list neither picks a coin nor focuses the list.
 //
 // The status bar speaks of the wallet on screen: a print's outcome is shown
-// there until the wallet is replaced or the next print starts. A print runs
+// there until the wallet is replaced or the next print starts. It shows each
+// message whole, on more lines where the window is too narrow for it
+// (TStatusLine). A print runs
 // through a TPrintFlow, which tells the window what to show; a page for a
 // printer is handed to the print server off the window's thread, and while it
 // is on its way the status bar says so and offers to cancel it, and printing,
@@ -194,6 +197,7 @@ class TMainForm : public QMainWindow {
     QComboBox* CoinCombo = nullptr;
     QPushButton* BitBtn2 = nullptr;
     QPushButton* BitBtn3 = nullptr;
+    TStatusLine* StatusLine1 = nullptr;    // what the status bar says, whole
     QToolButton* CancelPrintBtn = nullptr; // in the status bar while a page is on its way
     // The copies of the wallet's texts outside it, in the clipboard and the
     // key fields; made with the fields.

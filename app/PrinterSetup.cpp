@@ -14,6 +14,7 @@
 #include "app/PrintDialogControls.h"
 #include "app/PrinterSetupDialog.h"
 #include "print/JobOptions.h"
+#include "print/PasswordAnswer.h"
 
 namespace qn {
 namespace {
@@ -108,23 +109,43 @@ std::string QueueOf(const QString& printer) {
 
 } // namespace
 
-// The toolkit set up its own password prompt as it made the first printer.
 TPrinterSetup::TPrinterSetup(QWidget* parent) : FParent(parent) {
-    AskNoPasswordsOnThisThread();
+    const unsigned asked = PasswordsRefusedOnThisThread();
     SetPrinterPaper(FPrinter);
+    PasswordAskedSince(asked, FPrinter);
 }
 
 // Where the server answered, the toolkit makes the printer as it does, on its
 // default printer (else its first); where it did not, the toolkit asks
 // nothing and the printer stands for a PDF file without a name, as where
-// there is no printer at all.
-std::unique_ptr<QPrinter> TPrinterSetup::MakeFirstPrinter(const TPrintServerAnswer& server) {
-    if (server.answered)
-        return std::make_unique<QPrinter>(QPrinter::HighResolution);
+// there is no printer at all. The window's libcups gives no password from
+// here on, whoever asks.
+std::unique_ptr<QPrinter> TPrinterSetup::MakeFirstPrinter() {
+    AskNoPasswordsOnThisThread();
+    if (FServerAtStart.answered) {
+        const unsigned asked = PasswordsRefusedOnThisThread();
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        PasswordAskedSince(asked, *printer);
+        return printer;
+    }
     const TNoPrintServer nowhere;
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
     return printer;
+}
+
+// A server that answered the program's questions may still ask for a
+// password when the toolkit asks it the same on this thread: it gets none.
+// The printers then count as not looked up, for that reason, and printer
+// stands for a PDF file without a name again, as where they could not be
+// looked up at all.
+bool TPrinterSetup::PasswordAskedSince(unsigned asked, QPrinter& printer) {
+    if (PasswordsRefusedOnThisThread() == asked)
+        return false;
+    NoteLookUpFailure(PasswordAsked());
+    printer.setOutputFileName(QString());
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    return true;
 }
 
 bool TPrinterSetup::NeedsLookUp() const {
@@ -140,8 +161,7 @@ bool TPrinterSetup::LookUpPrinters() {
         NoteLookUpFailure(server);
         return false;
     }
-    AdoptLookedUpPrinter();
-    return true;
+    return AdoptLookedUpPrinter();
 }
 
 void TPrinterSetup::NoteLookUpFailure(const TPrintServerAnswer& server) {
@@ -152,15 +172,18 @@ void TPrinterSetup::NoteLookUpFailure(const TPrintServerAnswer& server) {
 // The printers are looked up: a printer not chosen yet becomes the one the
 // toolkit would have made at start-up, its default printer (else its first),
 // on its own paper. One that the person chose meanwhile (a PDF file) stays.
-void TPrinterSetup::AdoptLookedUpPrinter() {
+// False where the server asked the toolkit for a password meanwhile.
+bool TPrinterSetup::AdoptLookedUpPrinter() {
     const bool chosen = !NeedsLookUp();
     FLookUpFailure.clear();
     FLookUpAdvice.clear();
     if (chosen)
-        return;
+        return true;
+    const unsigned asked = PasswordsRefusedOnThisThread();
     FPrinter.setOutputFormat(QPrinter::NativeFormat);
     if (FPrinter.outputFormat() == QPrinter::NativeFormat)
         SetPrinterPaper(FPrinter);
+    return !PasswordAskedSince(asked, FPrinter);
 }
 
 // Asks the print server what the toolkit's dialog asks it on the window's
@@ -172,12 +195,11 @@ void TPrinterSetup::AdoptLookedUpPrinter() {
 // (false).
 std::optional<bool> TPrinterSetup::AskTheServerFirst() {
     for (;;) {
-        const TPrintServerAnswer server = AskPrintServer(PrintServerAnswerBound, PrinterOfChoice());
-        if (server.answered) {
-            if (!FLookUpFailure.isEmpty())
-                AdoptLookedUpPrinter();
+        TPrintServerAnswer server = AskPrintServer(PrintServerAnswerBound, PrinterOfChoice());
+        if (server.answered && !FLookUpFailure.isEmpty() && !AdoptLookedUpPrinter())
+            server = PasswordAsked();
+        if (server.answered)
             return std::nullopt;
-        }
         if (!FLookUpFailure.isEmpty())
             NoteLookUpFailure(server);
         if (server.ToolkitMayAsk())

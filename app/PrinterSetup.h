@@ -39,8 +39,10 @@ namespace qn {
 // opens and when a printer is picked in it. Where it has not (or asked for a
 // password), at start-up, the printer is a PDF file without a name and
 // LookUpFailure says why; Printer setup and LookUpPrinters ask again. The
-// window's libcups gives no password to a server that asks for one later on,
-// and the toolkit's prompt for one never shows.
+// window's libcups gives no password to a server that asks for one later on
+// (PasswordAnswer.h), and the toolkit's prompt for one never shows; where the
+// server asks the toolkit for one as it makes the printer, the printers count
+// as not looked up, for that reason.
 class TPrinterSetup {
   public:
     // parent: the window the dialog belongs to (looked at, not owned). The
@@ -78,9 +80,10 @@ class TPrinterSetup {
     // dialog's handlers keep while it is open (PrinterSetup.cpp).
     class TSession;
 
-    static std::unique_ptr<QPrinter> MakeFirstPrinter(const TPrintServerAnswer& server);
+    std::unique_ptr<QPrinter> MakeFirstPrinter();
+    bool PasswordAskedSince(unsigned asked, QPrinter& printer);
     void NoteLookUpFailure(const TPrintServerAnswer& server);
-    void AdoptLookedUpPrinter();
+    bool AdoptLookedUpPrinter();
     std::optional<bool> AskTheServerFirst();
     bool ChoosePdfFileOnly();
     std::vector<std::string> PrinterOfChoice() const;
@@ -93,7 +96,7 @@ class TPrinterSetup {
     TPrintServerAnswer FServerAtStart = AskPrintServer();
     QString FLookUpFailure = QString::fromStdString(FServerAtStart.failure);
     QString FLookUpAdvice = QString::fromStdString(FServerAtStart.advice);
-    std::unique_ptr<QPrinter> FFirstPrinter = MakeFirstPrinter(FServerAtStart);
+    std::unique_ptr<QPrinter> FFirstPrinter = MakeFirstPrinter();
     QPrinter& FPrinter = *FFirstPrinter;
     // Whether the person has picked a paper in Properties; until then each
     // printer prints on its own default paper.

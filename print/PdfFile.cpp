@@ -276,7 +276,7 @@ void TPdfFile::PutInPlace() {
         }
         CheckAskedFileIsThere();
         if (renameat(folder, FTemporary.c_str(), folder, FAsked.name.c_str()) != 0)
-            RaisePdfFileError(errno);
+            RaiseNotPut(errno);
     }
     FTemporary.clear();
     FCommitted = true;
@@ -314,7 +314,7 @@ void TPdfFile::PutWhereNoFileIs() {
     if (errno == EEXIST)
         RaiseChanged(appeared);
     if (!NoReplaceNotOffered(errno))
-        RaisePdfFileError(errno);
+        RaiseNotPut(errno);
     if (linkat(folder, FTemporary.c_str(), folder, name, 0) == 0) {
         if (unlinkat(folder, FTemporary.c_str(), 0) != 0)
             FWarnings += "The page also stayed under the name \"" + NewFilePath(FTemporary) +
@@ -324,14 +324,14 @@ void TPdfFile::PutWhereNoFileIs() {
     if (errno == EEXIST)
         RaiseChanged(appeared);
     if (!LinkNotOffered(errno))
-        RaisePdfFileError(errno);
+        RaiseNotPut(errno);
     struct stat status{};
     if (fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0)
         RaiseChanged(appeared);
     if (errno != ENOENT)
         RaisePdfFileError(errno);
     if (renameat(folder, FTemporary.c_str(), folder, name) != 0)
-        RaisePdfFileError(errno);
+        RaiseNotPut(errno);
 }
 
 // The new file is no longer at name: what is there now is not the program's
@@ -342,6 +342,17 @@ void TPdfFile::RaiseSwapped(const std::string& cause, const std::string& name) {
     error.SetLeft(MovedAway(name));
     FTemporary.clear();
     throw error;
+}
+
+// The hidden name could not be renamed or linked to the chosen name (error).
+// Where it no longer holds the new file, someone else moved that away in the
+// instant before, and the system's answer (no such file) would wrongly tell
+// of a missing folder.
+void TPdfFile::RaiseNotPut(int error) {
+    if (!NamesNewFile(FTemporary))
+        RaiseSwapped("the new file was moved or replaced by someone else before it was put in place",
+                     FTemporary);
+    RaisePdfFileError(error);
 }
 
 void TPdfFile::RaiseChanged(const std::string& cause) const {

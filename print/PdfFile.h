@@ -83,6 +83,7 @@ class TPdfFile : public QIODevice {
     void PutWhereNoFileIs();
     bool NamesNewFile(const std::string& name) const;
     [[noreturn]] void RaiseSwapped(const std::string& cause, const std::string& name);
+    [[noreturn]] void RaiseNotPut(int error);
     [[noreturn]] void RaiseChanged(const std::string& cause) const;
     void SyncFolder();
     std::string NewFilePath(const std::string& name) const;

@@ -236,6 +236,7 @@ TPdfTarget ResolvePdfTarget(const QString& chosen) {
     target.file = Decoded(file);
     target.exists = end.found;
     target.viaLink = end.viaLink;
+    target.nameIsLink = end.nameViaLink;
     target.folder = std::move(end.folder);
     target.name = end.name;
     if (end.found)

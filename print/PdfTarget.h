@@ -22,13 +22,14 @@ namespace qn {
 // link could be pointed elsewhere by someone else between the question and
 // the write. A link at the name is written through, never replaced.
 struct TPdfTarget {
-    QString chosen;         // the name as chosen, made absolute
-    QString file;           // the path that receives the page: where the links on the way lead
-    bool exists = false;    // a file is there and will be replaced
-    bool viaLink = false;   // a link was followed
-    TOwnedFd folder;        // the file's folder, open as a path (O_PATH)
-    std::string name;       // the file's name in it
-    TFileIdentity identity; // the file that is there, when one is
+    QString chosen;          // the name as chosen, made absolute
+    QString file;            // the path that receives the page: where the links on the way lead
+    bool exists = false;     // a file is there and will be replaced
+    bool viaLink = false;    // a link was followed, at the name or on the way to it
+    bool nameIsLink = false; // the name itself is a link to the file
+    TOwnedFd folder;         // the file's folder, open as a path (O_PATH)
+    std::string name;        // the file's name in it
+    TFileIdentity identity;  // the file that is there, when one is
 };
 
 // Resolves the chosen name. Raises EPdfFileError, and touches nothing, when

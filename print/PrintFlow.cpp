@@ -52,10 +52,11 @@ void TPrintFlow::Print(const QString& address) {
 
 // Printing to a PDF file that exists replaces it only when the person agrees,
 // asked before every such print. The question names the file that will be
-// replaced: where the chosen name is a link, the file it points to, which is
-// where the page goes. A name that cannot take the page (a link to nothing or
-// not followed, a FIFO, a device, a folder) is refused here, before anything
-// is drawn. The name is resolved once, here: file takes what the question
+// replaced: where links lead the chosen name elsewhere, the file they lead
+// to, which is where the page goes, and says how (a link at the name, or a
+// linked folder on the way). A name that cannot take the page (a link to
+// nothing or not followed, a FIFO, a device, a folder) is refused here,
+// before anything is drawn. The name is resolved once, here: file takes what the question
 // named, and the job writes there or nowhere.
 bool TPrintFlow::MayWriteChosenFile(std::optional<TPdfTarget>& file) {
     if (FPrinter.outputFormat() != QPrinter::PdfFormat || FPrinter.outputFileName().isEmpty())
@@ -75,12 +76,15 @@ bool TPrintFlow::MayWriteChosenFile(std::optional<TPdfTarget>& file) {
     }
     const bool exists = target.exists;
     const QString question =
-        target.viaLink ? QString("\"%1\" is a link to the file \"%2\", which already exists.\nDo you want to "
-                                 "replace that file with this wallet's page?")
-                             .arg(chosen, target.file)
-                       : QString("The file \"%1\" already exists.\nDo you want to replace it with this "
-                                 "wallet's page?")
-                             .arg(target.file);
+        target.nameIsLink ? QString("\"%1\" is a link to the file \"%2\", which already exists.\nDo you want "
+                                    "to replace that file with this wallet's page?")
+                                .arg(chosen, target.file)
+        : target.viaLink ? QString("The file \"%1\" already exists (\"%2\" leads there through a linked "
+                                   "folder).\nDo you want to replace it with this wallet's page?")
+                               .arg(target.file, chosen)
+                         : QString("The file \"%1\" already exists.\nDo you want to replace it with this "
+                                   "wallet's page?")
+                               .arg(target.file);
     const QString asked = target.file;
     file = std::move(target);
     if (!exists || FMayReplace(question))

@@ -177,10 +177,12 @@ TReply AskWhatTheToolkitAsks(TServerLink& link, const TServerLink::TServer& serv
     return reply;
 }
 
-// libcups asks this for a password on a thread set up by
-// AskNoPasswordsOnThisThread: it gives none, so the request fails.
-const char* GiveNoPassword(const char*, http_t*, const char*, const char*, void*) {
-    return nullptr;
+// The server at where asks for a password for user.
+TPrintServerAnswer AsksForAPassword(const std::string& where, const std::string& user) {
+    return {.password = true,
+            .failure = "the print server " + where + " asks for a password for the user \"" + user + "\"",
+            .advice = "This program does not send passwords: ask whoever runs the print server to let \"" +
+                      user + "\" see its printers without one."};
 }
 
 } // namespace
@@ -208,12 +210,7 @@ TPrintServerAnswer AskPrintServer(std::chrono::milliseconds bound, const std::ve
         if (reply == TReply::Whole)
             return {.answered = true, .failure = {}, .advice = {}};
         if (reply == TReply::Password)
-            return {.password = true,
-                    .failure = "the print server " + link.Where() + " asks for a password for the user \"" +
-                               server.user + "\"",
-                    .advice = "This program does not send passwords: ask whoever runs the print server to "
-                              "let \"" +
-                              server.user + "\" see its printers without one."};
+            return AsksForAPassword(link.Where(), server.user);
         if (link.Stopped())
             return {.late = true, .failure = link.Failure({}), .advice = {}};
         return {.failure = "the print server " + link.Where() + " did not answer (the connection broke off)",
@@ -223,8 +220,9 @@ TPrintServerAnswer AskPrintServer(std::chrono::milliseconds bound, const std::ve
     }
 }
 
-void AskNoPasswordsOnThisThread() {
-    cupsSetPasswordCB2(GiveNoPassword, nullptr);
+TPrintServerAnswer PasswordAsked() {
+    const TServerLink::TServer server = TServerLink::ThisThreadsServer();
+    return AsksForAPassword(PrintServerPlace(server.host, server.port), server.user);
 }
 
 // The server is put back as cupsServer gives it: a host, with the port apart;

@@ -63,11 +63,9 @@ struct TPrintServerAnswer {
 TPrintServerAnswer AskPrintServer(std::chrono::milliseconds bound = PrintServerAnswerBound,
                                   const std::vector<std::string>& printers = {});
 
-// From now on, this thread's libcups refuses a print server that asks for a
-// password instead of asking the person: the toolkit sets up a prompt of its
-// own (a dialog with the user's name filled in) when it first lists the
-// printers, so this is called after that.
-void AskNoPasswordsOnThisThread();
+// What the window says of this thread's print server that asked for a
+// password for this thread's user (and got none).
+TPrintServerAnswer PasswordAsked();
 
 // While it lives, this thread's libcups is pointed at a print server that
 // cannot exist, so that whatever asks it (the toolkit making a printer) learns

@@ -497,43 +497,65 @@ TEST_F(PrintServerLookUpTest, APrinterPickedWhileTheServerStallsIsNotLookedUp) {
 // and the toolkit's own prompt (the user's name filled in) never shows: the
 // window comes up saying that the server asks for a password for this user;
 // Printer setup and Print say so too, and what to do, instead of opening the
-// toolkit's dialog or printing.
+// toolkit's dialog or printing. So also where the server answers the
+// program's question and asks for a password only when the toolkit asks it
+// the same (the proxy passes later connections to a server that asks). The
+// toolkit sets up its prompt once in a process, as it first makes a printer:
+// the row where the server asks later comes first.
 TEST_F(PrintServerLookUpTest, AServerThatAsksForAPasswordToListItsPrintersGetsNoPrompt) {
-    server = std::make_unique<test::TPrintServer>();
-    server->AskPasswordToList();
-    ASSERT_NO_FATAL_FAILURE(server->Start());
-    if (IsSkipped())
-        return;
-    ASSERT_NO_FATAL_FAILURE(server->AddQueue("QuillnestA4"));
-    test::TBreakingProxy proxy(server->Socket().toStdString());
-    const TPointedAt pointed(proxy.Address());
-    const TNoPrintDialog noDialog(true);
-    auto form = MakeForm();
-    form->show();
-    const QString asks = AsksForAPassword(proxy.Address());
-    EXPECT_EQ(StatusMessage(*form), LookUpFailed(asks));
-    EXPECT_EQ(form->Printer().outputFormat(), QPrinter::PdfFormat);
-    EXPECT_EQ(form->Printer().outputFileName(), "");
+    const struct {
+        bool answersFirst;
+        const char* label;
+    } rows[] = {{true, "asks after the program's question"}, {false, "asks from the start"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        errors.clear();
+        test::TPrintServer answering;
+        if (row.answersFirst) {
+            ASSERT_NO_FATAL_FAILURE(answering.Start());
+            if (IsSkipped())
+                return;
+            ASSERT_NO_FATAL_FAILURE(answering.AddQueue("QuillnestA4"));
+        }
+        test::TPrintServer asking;
+        asking.AskPasswordToList();
+        ASSERT_NO_FATAL_FAILURE(asking.Start());
+        if (IsSkipped())
+            return;
+        ASSERT_NO_FATAL_FAILURE(asking.AddQueue("QuillnestA4"));
+        test::TBreakingProxy proxy((row.answersFirst ? answering : asking).Socket().toStdString());
+        if (row.answersFirst)
+            proxy.PassLaterConnectionsTo(asking.Socket().toStdString(), 1);
+        const TPointedAt pointed(proxy.Address());
+        const TNoPrintDialog noDialog(true);
+        auto form = MakeForm();
+        form->show();
+        const QString asks = AsksForAPassword(proxy.Address());
+        EXPECT_EQ(StatusMessage(*form), LookUpFailed(asks));
+        EXPECT_EQ(form->Printer().outputFormat(), QPrinter::PdfFormat);
+        EXPECT_EQ(form->Printer().outputFileName(), "");
 
-    QString text;
-    WhenDialogOpens("QMessageBox", [&](QDialog& box) {
-        text = static_cast<QMessageBox&>(box).text();
-        ClickButton(box, "Cancel");
-    });
-    PrinterSetup(*form);
-    EXPECT_EQ(text, "The printers cannot be offered now: " + asks + ".\n\n" + NoPasswordAdvice() +
-                        " You can also write the wallet to a PDF file and print that from a computer with a "
-                        "printer.");
-    Print(*form);
-    EXPECT_EQ(errors, std::vector<QString>{"Nothing was printed: the printers could not be looked up (" +
-                                           asks + "). " + NoPasswordAdvice() +
-                                           " Then print again, or choose \"Print to File (PDF)\" in Printer "
-                                           "setup."});
-    // Whatever the toolkit asks on the window's thread later on gets no
-    // password either.
-    EXPECT_EQ(QPrinterInfo::availablePrinterNames(), QStringList());
-    EXPECT_EQ(noDialog.Titles(), QStringList()) << "dialogs that opened";
-    form.reset();
+        QString text;
+        WhenDialogOpens("QMessageBox", [&](QDialog& box) {
+            text = static_cast<QMessageBox&>(box).text();
+            ClickButton(box, "Cancel");
+        });
+        PrinterSetup(*form);
+        EXPECT_EQ(text,
+                  "The printers cannot be offered now: " + asks + ".\n\n" + NoPasswordAdvice() +
+                      " You can also write the wallet to a PDF file and print that from a computer with "
+                      "a printer.");
+        Print(*form);
+        EXPECT_EQ(errors, std::vector<QString>{"Nothing was printed: the printers could not be looked up (" +
+                                               asks + "). " + NoPasswordAdvice() +
+                                               " Then print again, or choose \"Print to File (PDF)\" in "
+                                               "Printer setup."});
+        // Whatever the toolkit asks on the window's thread later on gets no
+        // password either.
+        EXPECT_EQ(QPrinterInfo::availablePrinterNames(), QStringList());
+        EXPECT_EQ(noDialog.Titles(), QStringList()) << "dialogs that opened";
+        form.reset();
+    }
 }
 
 } // namespace

@@ -35,7 +35,7 @@ TEST(PrintStatusTest, AnEarlierSuccessIsNeverShownForAnotherWalletOrAfterAFailur
             return wallet;
         },
         [&errors](const QString& message) { errors.push_back(message); });
-    auto status = [&form] { return form.statusBar()->currentMessage(); };
+    auto status = [&form] { return test::StatusText(form); };
     auto print = [&form](const QString& file) {
         form.Printer().setOutputFormat(QPrinter::PdfFormat);
         form.Printer().setOutputFileName(file);

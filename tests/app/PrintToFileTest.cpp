@@ -137,7 +137,7 @@ class PrintToFileWindowTest : public testing::Test {
             poll->deleteLater();
         }
     }
-    static QString Status(TMainForm& form) { return form.statusBar()->currentMessage(); }
+    static QString Status(TMainForm& form) { return test::StatusText(form); }
 
     std::vector<QString> errors;
     QString asked;
@@ -195,39 +195,59 @@ TEST_F(PrintToFileWindowTest, ADanglingLinkOrAFifoIsRefusedAndLeftAsItWas) {
         (QStringList{"dangling.pdf", "fifo.pdf", "foreign.pdf", "proc.pdf"}));
 }
 
-// Printing to a link to an existing file asks about the file it points to,
-// naming both: No keeps that file, Yes writes the page into it on its own
-// medium and leaves the link a link; the status bar names the file.
+// Printing through a link to an existing file asks about the file the link
+// leads to, naming both, and says what the link is: a link at the name is a
+// link to the file, a name in a linked folder leads there through that
+// folder. No keeps that file, Yes writes the page into it on its own medium
+// and leaves the link a link; the status bar names the file.
 TEST_F(PrintToFileWindowTest, TheQuestionNamesTheFileALinkPointsToAndThePageGoesThere) {
     const test::TTmpfsMount stick;
     ASSERT_FALSE(stick.Path().empty()) << stick.Error();
     const QString file = QString::fromStdString(stick.Path()) + "/wallet.pdf";
-    const QString link = folder.filePath("wallet.pdf");
-    QFile earlier(file);
-    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly) && earlier.write("%PDF-1.4\n%%EOF\n") > 0);
-    earlier.close();
-    ASSERT_EQ(symlink(file.toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
-    auto form = MakeForm(link);
-    const QString question =
-        "\"" + link + "\" is a link to the file \"" + file +
-        "\", which already exists.\nDo you want to replace that file with this wallet's page?";
+    const QString nameLink = folder.filePath("wallet.pdf");
+    const QString folderLink = folder.filePath("stick");
+    ASSERT_EQ(symlink(file.toLocal8Bit().constData(), nameLink.toLocal8Bit().constData()), 0);
+    ASSERT_EQ(symlink(stick.Path().c_str(), folderLink.toLocal8Bit().constData()), 0);
+    const struct {
+        QString link;
+        QString target; // of the link
+        QString chosen;
+        QString question;
+    } rows[] = {
+        {nameLink, file, nameLink,
+         "\"" + nameLink + "\" is a link to the file \"" + file +
+             "\", which already exists.\nDo you want to replace that file with this wallet's page?"},
+        {folderLink, QString::fromStdString(stick.Path()), folderLink + "/wallet.pdf",
+         "The file \"" + file + "\" already exists (\"" + folderLink +
+             "/wallet.pdf\" leads there through a linked folder).\nDo you want to replace it with this "
+             "wallet's page?"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.chosen.toStdString());
+        errors.clear();
+        QFile earlier(file);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly) && earlier.write("%PDF-1.4\n%%EOF\n") > 0);
+        earlier.close();
+        auto form = MakeForm(row.chosen);
 
-    Print(*form, QMessageBox::No);
-    EXPECT_EQ(asked, question);
-    EXPECT_EQ(Contents(file), "%PDF-1.4\n%%EOF\n");
-    EXPECT_EQ(Status(*form), "Nothing was printed: " + file + " was kept.");
+        Print(*form, QMessageBox::No);
+        EXPECT_EQ(asked, row.question);
+        EXPECT_EQ(Contents(file), "%PDF-1.4\n%%EOF\n");
+        EXPECT_EQ(Status(*form), "Nothing was printed: " + file + " was kept.");
 
-    Print(*form, QMessageBox::Yes);
-    EXPECT_EQ(asked, question);
-    EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
-    EXPECT_TRUE(Contents(file).startsWith("%PDF-") && Contents(file).size() > 1000) << Contents(file).size();
-    EXPECT_EQ(QFileInfo(link).symLinkTarget(), file);
-    EXPECT_EQ(Status(*form), QString("The wallet page was written to %1 (%2 bytes); its address is %3.")
-                                 .arg(file)
-                                 .arg(QFileInfo(file).size())
-                                 .arg(QString::fromStdString(form->Wallet()->address)));
+        Print(*form, QMessageBox::Yes);
+        EXPECT_EQ(asked, row.question);
+        EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+        EXPECT_TRUE(Contents(file).startsWith("%PDF-") && Contents(file).size() > 1000)
+            << Contents(file).size();
+        EXPECT_EQ(QFileInfo(row.link).symLinkTarget(), row.target) << "the link stays a link";
+        EXPECT_EQ(Status(*form), QString("The wallet page was written to %1 (%2 bytes); its address is %3.")
+                                     .arg(file)
+                                     .arg(QFileInfo(file).size())
+                                     .arg(QString::fromStdString(form->Wallet()->address)));
+    }
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
-              QStringList{"wallet.pdf"});
+              (QStringList{"stick", "wallet.pdf"}));
 }
 
 // What the question named is what the page replaces, or nothing is: when,

@@ -27,6 +27,7 @@
 #include "PrintChildren.h"
 #include "app/MainForm.h"
 #include "print/PrintJob.h"
+#include "tests/app/WindowControls.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/MemoryFolder.h"
 #include "tests/support/cups/PrintServer.h"
@@ -137,7 +138,7 @@ void PrintThroughTheWindow(const QString& queue, bool control, rlim_t fileSizeLi
     Mark("program-ends");
     for (const QString& error : errors)
         std::printf("error %s\n", qPrintable(error));
-    std::printf("status %s\n", qPrintable(form.statusBar()->currentMessage()));
+    std::printf("status %s\n", qPrintable(test::StatusText(form)));
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty())
         std::printf("runtime-left %lld\n",

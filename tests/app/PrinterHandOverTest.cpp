@@ -79,7 +79,7 @@ class PrinterHandOverTest : public testing::Test {
     }
 
     QPushButton* PrintButton() { return Control<QPushButton>(*form, "PrintBtn"); }
-    QString Status() { return form->statusBar()->currentMessage(); }
+    QString Status() { return test::StatusText(*form); }
 
     // Clicks Print and runs the window's event loop until the print button
     // comes back (at most a minute); onItsWay looks at the window once while

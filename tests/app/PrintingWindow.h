@@ -91,7 +91,7 @@ class PrintingWindowTest : public testing::Test {
         });
         PrinterSetup(form);
     }
-    static QString StatusMessage(TMainForm& form) { return form.statusBar()->currentMessage(); }
+    static QString StatusMessage(TMainForm& form) { return test::StatusText(form); }
     // The print server of the test's own, with two queues whose default papers
     // are A4 and Letter; QuillnestA4 is its default printer. It skips the test
     // without root (CI runs as root): check IsSkipped() after it.

@@ -15,6 +15,7 @@
 
 #include "PrintChildren.h"
 #include "app/MainForm.h"
+#include "tests/app/WindowControls.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/cups/PrintServer.h"
 #include "tests/wallet/ExampleWallets.h"
@@ -45,7 +46,7 @@ int RunSavedOptionsChild(const QStringList& arguments) {
     std::printf("handed-over %d\n", int(QTest::qWaitFor([print] { return print->isEnabled(); }, 60000)));
     for (const QString& error : errors)
         std::printf("error %s\n", qPrintable(error));
-    std::printf("status %s\n", qPrintable(form.statusBar()->currentMessage()));
+    std::printf("status %s\n", qPrintable(test::StatusText(form)));
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPageSize>
 #include <QPushButton>
@@ -32,6 +33,13 @@ template <typename T> T* Visible(QWidget& dialog, const char* name) {
     T* control = dialog.findChild<T*>(name);
     EXPECT_TRUE(control != nullptr && control->isVisible()) << name << " is not shown";
     return control != nullptr && control->isVisible() ? control : nullptr;
+}
+
+// What the window's status bar shows (its status line's text, shown whole).
+inline QString StatusText(QWidget& window) {
+    const auto* line = window.findChild<QLabel*>("StatusLine");
+    EXPECT_NE(line, nullptr) << "the status line";
+    return line != nullptr ? line->text() : QString();
 }
 
 // Calls act with the next modal dialog of the class that opens, from inside

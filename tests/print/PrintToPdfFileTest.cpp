@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/mount.h>
@@ -51,15 +52,20 @@ TEST(PrintToPdfFileTest, APdfJobHasTheChosenPrintablePage) {
         }
 }
 
-// Draws a page with the words on a job for the file and finishes it.
-TPrintResult PrintPage(const QString& file, const QString& words) {
+// A job for the file with a page of the words drawn, not yet finished.
+std::unique_ptr<TPrintJob> DrawnJob(const QString& file, const QString& words) {
     QPrinter chosen(QPrinter::HighResolution);
     ChoosePdfFile(chosen, file);
-    TPrintJob job(chosen, "Paper wallet");
-    QPainter painter(&job.Device());
+    auto job = std::make_unique<TPrintJob>(chosen, "Paper wallet");
+    QPainter painter(&job->Device());
     painter.drawText(200, 200, words);
     EXPECT_TRUE(painter.end());
-    return job.Finish();
+    return job;
+}
+
+// Draws a page with the words on a job for the file and finishes it.
+TPrintResult PrintPage(const QString& file, const QString& words) {
+    return DrawnJob(file, words)->Finish();
 }
 
 QByteArray Contents(const QString& file) {
@@ -209,12 +215,7 @@ TEST(PrintToPdfFileTest, AHiddenFileMovedAwayByAnotherUserIsEmptiedAndSaid) {
             QFile written(file);
             ASSERT_TRUE(written.open(QIODevice::WriteOnly) && written.write(earlier) == earlier.size());
         }
-        QPrinter chosen(QPrinter::HighResolution);
-        ChoosePdfFile(chosen, file);
-        TPrintJob job(chosen, "Paper wallet");
-        QPainter painter(&job.Device());
-        painter.drawText(200, 200, "the page");
-        ASSERT_TRUE(painter.end());
+        const std::unique_ptr<TPrintJob> job = DrawnJob(file, "the page");
         QStringList made = QDir(QString::fromStdString(shared)).entryList(QDir::Files | QDir::Hidden);
         made.removeAll("wallet.pdf");
         ASSERT_EQ(made.size(), 1) << made.join(' ').toStdString();
@@ -233,7 +234,7 @@ TEST(PrintToPdfFileTest, AHiddenFileMovedAwayByAnotherUserIsEmptiedAndSaid) {
                                  "\" by someone else and could not be removed: it was emptied of the page.";
         if (finish) {
             try {
-                job.Finish();
+                job->Finish();
                 ADD_FAILURE() << "finished";
             } catch (const Exception& error) {
                 EXPECT_EQ(error.Message(), "The wallet was not written to \"" + file.toStdString() +
@@ -244,11 +245,52 @@ TEST(PrintToPdfFileTest, AHiddenFileMovedAwayByAnotherUserIsEmptiedAndSaid) {
                                                "Printer setup, then print again.");
             }
         } else {
-            EXPECT_EQ(job.Abort(), " " + left);
+            EXPECT_EQ(job->Abort(), " " + left);
         }
         EXPECT_TRUE(QFile::exists(QString::fromStdString(moved))) << "finish " << finish;
         EXPECT_EQ(Contents(QString::fromStdString(moved)), QByteArray()) << "finish " << finish;
         EXPECT_EQ(Contents(file), earlier) << "finish " << finish;
+    }
+}
+
+// The page's hidden file is moved away in the instant before it is given the
+// chosen name (the test's FUSE file system moves it as another user could),
+// over an earlier file or where none was: the program says that the new file
+// was moved away by someone else and empties it, never that its folder does
+// not exist; an earlier file stays.
+TEST(PrintToPdfFileTest, AHiddenFileMovedAwayAsItIsPutInPlaceIsSaidSo) {
+    const QByteArray earlier = "%PDF-1.4\n% the earlier page\n%%EOF\n";
+    for (bool overEarlier : {true, false}) {
+        SCOPED_TRACE(overEarlier ? "over an earlier file" : "where no file was");
+        const test::TFaultyMount medium({"--move-away-before-rename"});
+        ASSERT_FALSE(medium.Path().empty()) << medium.Error();
+        const QString file = QString::fromStdString(medium.Path()) + "/wallet.pdf";
+        if (overEarlier) {
+            QFile written(file);
+            ASSERT_TRUE(written.open(QIODevice::WriteOnly) && written.write(earlier) == earlier.size());
+        }
+        const std::unique_ptr<TPrintJob> job = DrawnJob(file, "the page");
+        const QStringList made = QDir(QString::fromStdString(medium.Path()))
+                                     .entryList(QStringList{".quillnest-*"}, QDir::Files | QDir::Hidden);
+        ASSERT_EQ(made.size(), 1) << made.join(' ').toStdString();
+        const std::string hidden = medium.Path() + "/" + made.front().toStdString();
+        try {
+            job->Finish();
+            ADD_FAILURE() << "finished";
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Message(),
+                      "The wallet was not written to \"" + file.toStdString() +
+                          "\" (the new file was moved or replaced by someone else before it was put in "
+                          "place). The file made for the page was moved away from \"" +
+                          hidden +
+                          "\" by someone else and could not be removed: it was emptied of the page. You may "
+                          "not write there: choose a folder of your own in Printer setup, then print again.");
+        }
+        EXPECT_EQ(Contents(QString::fromStdString(hidden + ".moved")), QByteArray());
+        if (overEarlier)
+            EXPECT_EQ(Contents(file), earlier);
+        else
+            EXPECT_FALSE(QFile::exists(file));
     }
 }
 

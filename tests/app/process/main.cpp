@@ -4,6 +4,7 @@
 
 #include "FileChooserChild.h"
 #include "PropertiesChild.h"
+#include "StatusLineChild.h"
 #include "tests/support/MemoryFolder.h"
 #include "tests/support/PrintSystem.h"
 
@@ -12,12 +13,15 @@
 // process has a private runtime folder of its own and is kept away from the
 // machine's print system, and so is the program it starts (its children
 // inherit both). The same program is the child of the home-folder test when
-// started with its argument, and so is the child of the Properties test.
+// started with its argument, and so are the children of the Properties test and
+// the status line test.
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], qn::FileChooserChildArgument) == 0)
         return qn::RunFileChooserChild(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], qn::PropertiesChildArgument) == 0)
         return qn::RunPropertiesChild(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], qn::StatusLineChildArgument) == 0)
+        return qn::RunStatusLineChild(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     qn::test::UsePrivateRuntimeFolder();
     qn::test::KeepAwayFromThePrintSystem();

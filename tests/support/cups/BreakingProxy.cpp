@@ -340,6 +340,23 @@ void TBreakingProxy::ArmJobId(std::int32_t id) {
     FJobId = id;
 }
 
+void TBreakingProxy::PassLaterConnectionsTo(std::string serverSocket, int after) {
+    const std::lock_guard lock(FLock);
+    FLaterServer = std::move(serverSocket);
+    FConnectionsBeforeLater = after;
+}
+
+std::string TBreakingProxy::ServerForNewConnection() {
+    const std::lock_guard lock(FLock);
+    if (FLaterServer.empty())
+        return FServerSocket;
+    if (FConnectionsBeforeLater > 0) {
+        --FConnectionsBeforeLater;
+        return FServerSocket;
+    }
+    return FLaterServer;
+}
+
 std::string TBreakingProxy::Address() const {
     return "127.0.0.1:" + std::to_string(FPort);
 }
@@ -390,7 +407,7 @@ void TBreakingProxy::Run() {
         const std::size_t polledConnections = connections.size();
         if (polled[1].revents & POLLIN) {
             const int client = accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC);
-            const int server = client >= 0 ? ConnectLocal(FServerSocket) : -1;
+            const int server = client >= 0 ? ConnectLocal(ServerForNewConnection()) : -1;
             if (server >= 0) {
                 // A trickle's small pieces go out one by one.
                 const int noDelay = 1;

@@ -107,6 +107,10 @@ class TBreakingProxy {
     int ClosedAfterAnswer() const { return FClosedAfterAnswer.load(); }
     bool Dropping() const { return FDropping.load(); }
     void ArmJobId(std::int32_t id);
+    // The connections that the client opens after the next `after` ones go
+    // to the server on serverSocket instead (one that asks for a password,
+    // say): a server that answers the first questions and then changes.
+    void PassLaterConnectionsTo(std::string serverSocket, int after);
     std::int32_t LastJobId() const { return FLastJobId.load(); }
     // Whether the armed fault has happened.
     bool Fired() const { return FFired.load(); }
@@ -129,6 +133,8 @@ class TBreakingProxy {
     // Lets the listener take no more connections: its backlog is filled
     // with connections of the proxy's own, which it never accepts.
     void StopAccepting();
+    // The server socket for a connection the client opens now.
+    std::string ServerForNewConnection();
 
     std::string FServerSocket;
     int FListener = -1;
@@ -151,6 +157,8 @@ class TBreakingProxy {
     std::atomic<bool> FFired{false};
     std::optional<std::int32_t> FJobId; // to write into the next answer with a job id; guarded by FLock
     std::atomic<std::int32_t> FLastJobId{0};
+    std::string FLaterServer; // PassLaterConnectionsTo; guarded by FLock
+    int FConnectionsBeforeLater = 0;
     std::thread FThread;
 };
 

@@ -4,7 +4,7 @@
 //
 //   faulty_file_system BACKING MOUNTPOINT [--fail-folder-sync] [--no-folder-sync] [--ignore-chmod]
 //                      [--refuse-chmod] [--refuse-removal] [--check-permissions]
-//                      [--reuse-inode-numbers]
+//                      [--reuse-inode-numbers] [--move-away-before-rename]
 //
 // --fail-folder-sync  a sync of a folder answers EIO (as a network or FUSE
 //                     file system that lost its server, or a failing medium)
@@ -26,6 +26,11 @@
 //                     gets the removed one's inode number, as ext4 hands a
 //                     freed number to the next file made; every other file
 //                     shows its backing file's number
+// --move-away-before-rename
+//                     a rename of a hidden name (one that begins with a dot)
+//                     finds it moved away first, to that name with ".moved"
+//                     added, as another user may do in the instant before:
+//                     the rename then answers ENOENT
 //
 // Like many FUSE file systems it tells no birth time (statx): a file made
 // anew under a removed one's inode number differs from it only in its change
@@ -63,6 +68,7 @@ bool ReuseInodeNumbers = false;
 // file is made there.
 std::map<ino_t, ino_t> ShownInode;
 std::map<std::string, ino_t> FreedInode;
+bool MoveAwayBeforeRename = false;
 
 // A path of the file system as a path relative to the backing folder.
 std::string Relative(const char* path) {
@@ -126,9 +132,17 @@ int Unlink(const char* path) {
     return 0;
 }
 
+// With --move-away-before-rename, moves a hidden name away.
+void MoveAwayIfHidden(const char* path) {
+    const char* name = std::strrchr(path, '/');
+    if (MoveAwayBeforeRename && name != nullptr && name[1] == '.')
+        renameat(Backing, Relative(path).c_str(), Backing, (Relative(path) + ".moved").c_str());
+}
+
 int Rename(const char* from, const char* to, unsigned int flags) {
     if (RefuseRemoval)
         return -EPERM;
+    MoveAwayIfHidden(from);
     return Result(renameat2(Backing, Relative(from).c_str(), Backing, Relative(to).c_str(), flags));
 }
 
@@ -244,6 +258,7 @@ int main(int argc, char** argv) {
         RefuseRemoval |= std::strcmp(argv[i], "--refuse-removal") == 0;
         CheckPermissions |= std::strcmp(argv[i], "--check-permissions") == 0;
         ReuseInodeNumbers |= std::strcmp(argv[i], "--reuse-inode-numbers") == 0;
+        MoveAwayBeforeRename |= std::strcmp(argv[i], "--move-away-before-rename") == 0;
     }
     fuse_operations operations{};
     operations.getattr = GetAttr;
