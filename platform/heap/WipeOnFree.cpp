@@ -15,7 +15,10 @@
 // so that the block it leaves is wiped as well.
 //
 // Under AddressSanitizer, whose allocator must see every call itself, the
-// same wipe runs as its free hook instead.
+// same wipe runs as its free hook instead. Under ThreadSanitizer nothing here
+// is built: its allocator must see every call too, and it runs the free hook
+// before its realloc copies the block, so that a hook that wipes would lose
+// what a block held as it moved. That build checks threads, not the wipe.
 #include <dlfcn.h>
 #include <malloc.h>
 
@@ -31,13 +34,17 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QN_ADDRESS_SANITIZER 1
+#elif defined(__SANITIZE_THREAD__)
+#define QN_THREAD_SANITIZER 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define QN_ADDRESS_SANITIZER 1
+#elif __has_feature(thread_sanitizer)
+#define QN_THREAD_SANITIZER 1
 #endif
 #endif
 
-#ifdef QN_ADDRESS_SANITIZER
+#if defined(QN_ADDRESS_SANITIZER)
 
 // The sanitizer's allocator interface (its header ships with some compilers
 // only).
@@ -61,9 +68,7 @@ void WipeBeforeFree(const volatile void* block) {
 
 } // namespace
 
-#endif
-
-#ifndef QN_ADDRESS_SANITIZER
+#elif !defined(QN_THREAD_SANITIZER)
 
 namespace {
 

@@ -194,6 +194,17 @@ class TMemorySearch {
     std::map<std::string, std::vector<std::string>> found;
 };
 
+// The ThreadSanitizer build leaves the heap wipe out (its allocator must see
+// every call itself), and its allocator cannot give way to one that keeps
+// freed memory: there, nothing here can be shown.
+constexpr bool BuiltWithTheWipe =
+#ifdef __SANITIZE_THREAD__
+    false;
+#else
+    true;
+#endif
+constexpr const char* NoWipe = "the ThreadSanitizer build does not wipe the heap";
+
 // The environment of a probe whose freed blocks are not reused for the
 // whole run: what was not wiped when it was freed stays to be found.
 TEnvironmentChanges KeepingFreedMemory(TEnvironmentChanges environment) {
@@ -215,6 +226,8 @@ TEnvironmentChanges KeepingFreedMemory(TEnvironmentChanges environment) {
 // anywhere in its writable memory, freed memory included. The current
 // wallet's key texts must be found: they show that the search sees the heap.
 TEST(WalletMemory, AfterFiveWalletsOnlyTheCurrentKeysAreInMemory) {
+    if (!BuiltWithTheWipe)
+        GTEST_SKIP() << NoWipe;
     TChildProcess probe({QN_WALLET_MEMORY_PROBE}, KeepingFreedMemory({{"QT_QPA_PLATFORM", "offscreen"}}));
     ASSERT_TRUE(probe.WaitForOutput("ready\n", 120s)) << "the probe did not get ready: " << probe.Errors();
     const std::vector<TShownWallet> wallets = ParseWallets(probe.Output());
@@ -257,6 +270,8 @@ TEST(WalletMemory, AfterFiveWalletsOnlyTheCurrentKeysAreInMemory) {
 // of a key go the same ways. The text of each block is found nowhere in the
 // probe's memory afterwards, while the text of a block still held is found.
 TEST(WalletMemory, EveryBlockIsWipedAsItIsFreed) {
+    if (!BuiltWithTheWipe)
+        GTEST_SKIP() << NoWipe;
     TChildProcess probe({QN_FREED_BLOCK_PROBE}, KeepingFreedMemory({}));
     ASSERT_TRUE(probe.WaitForOutput("ready\n", 60s)) << "the probe did not get ready: " << probe.Errors();
     std::vector<TPattern> patterns;

@@ -2,8 +2,7 @@
 // itself, keeps the C library's promises: a block holds what it held through
 // every move and every growth in place, a failure leaves it as it was, and a
 // buffer grown by small steps moves a logarithmic number of times. Under
-// AddressSanitizer the sanitizer's own realloc runs instead, and these are
-// skipped.
+// the sanitizers their own realloc runs instead, and these are skipped.
 #include <gtest/gtest.h>
 
 #include <malloc.h>
@@ -41,7 +40,7 @@ std::size_t FirstWrongByte(const void* block, std::size_t size) {
 class WipeOnFree : public testing::Test {
   protected:
     void SetUp() override {
-#ifdef __SANITIZE_ADDRESS__
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
         GTEST_SKIP() << "the sanitizer's realloc runs in this build, not the wipe's";
 #endif
     }
