@@ -61,4 +61,15 @@ class TMemorySearch {
 // under AddressSanitizer its quarantine made large enough.
 TEnvironmentChanges KeepingFreedMemory(TEnvironmentChanges environment);
 
+// The ThreadSanitizer build leaves the heap wipe out (its allocator must see
+// every call itself), and its allocator cannot give way to one that keeps
+// freed memory: there, no test of the wipe can show anything.
+constexpr bool BuiltWithTheWipe =
+#ifdef __SANITIZE_THREAD__
+    false;
+#else
+    true;
+#endif
+constexpr const char* NoWipe = "the ThreadSanitizer build does not wipe the heap";
+
 } // namespace qn::test

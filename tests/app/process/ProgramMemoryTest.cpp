@@ -185,6 +185,8 @@ void ExpectOnlyTheKeysOnScreen(pid_t pid, const std::vector<TLearnedKey>& keys, 
 }
 
 TEST(ProgramMemory, TheProgramUsedAsAPersonDoesKeepsNoPieceOfAnEarlierKey) {
+    if (!BuiltWithTheWipe)
+        GTEST_SKIP() << NoWipe;
     const TVirtualDisplay display;
     TChildProcess manager({"openbox"},
                           {{"DISPLAY", display.Name()}, {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}});

@@ -99,6 +99,8 @@ void AddKeyForms(std::vector<TPattern>& patterns, const std::string& owner, cons
 // anywhere in its writable memory, freed memory included. The current
 // wallet's key texts must be found: they show that the search sees the heap.
 TEST(WalletMemory, AfterFiveWalletsOnlyTheCurrentKeysAreInMemory) {
+    if (!BuiltWithTheWipe)
+        GTEST_SKIP() << NoWipe;
     TChildProcess probe({QN_WALLET_MEMORY_PROBE}, KeepingFreedMemory({{"QT_QPA_PLATFORM", "offscreen"}}));
     ASSERT_TRUE(probe.WaitForOutput("ready\n", 120s)) << "the probe did not get ready: " << probe.Errors();
     const std::vector<TShownWallet> wallets = ParseWallets(probe.Output());
@@ -136,11 +138,13 @@ TEST(WalletMemory, AfterFiveWalletsOnlyTheCurrentKeysAreInMemory) {
 
 // Whatever frees a block of the program's heap, and however large it is, the
 // block is wiped as it goes: freed by the C library's free, moved by its
-// realloc (either way) or reallocarray, or released by the C++ library's
-// delete. The toolkit's copies of a key go the same ways. The text of each
-// block is found nowhere in the probe's memory afterwards, while the text of
-// a block still held is found.
+// realloc (either way, and with the room it gave the block to grow into) or
+// reallocarray, or released by the C++ library's delete. The toolkit's copies
+// of a key go the same ways. The text of each block is found nowhere in the
+// probe's memory afterwards, while the text of a block still held is found.
 TEST(WalletMemory, EveryBlockIsWipedAsItIsFreed) {
+    if (!BuiltWithTheWipe)
+        GTEST_SKIP() << NoWipe;
     TChildProcess probe({QN_FREED_BLOCK_PROBE}, KeepingFreedMemory({}));
     ASSERT_TRUE(probe.WaitForOutput("ready\n", 60s)) << "the probe did not get ready: " << probe.Errors();
     std::vector<TPattern> patterns;

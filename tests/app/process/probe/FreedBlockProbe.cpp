@@ -5,6 +5,7 @@
 // such a text where it is. The probe writes each way as a line ("freed <way>"
 // or "kept <way>"), then "ready", and idles until its standard input closes,
 // while the test reads its memory.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -39,6 +40,47 @@ void* Mark(void* block, std::string_view way, std::string_view fate = "freed") {
     return block;
 }
 
+// Grown 16 bytes at a time, a block moves now and then to one with room to
+// grow, and grows into that room in place in between. The text goes into
+// bytes the block grew into in place, past the size asked when it last moved;
+// then the block grows on until it moves again, and is freed. Under
+// AddressSanitizer, whose realloc moves every block, there is no such room.
+bool GrowIntoRoomAndMoveOn() {
+#ifdef __SANITIZE_ADDRESS__
+    return true;
+#else
+    constexpr std::string_view Way = "realloc grown into its room and moved on";
+    constexpr std::size_t Step = 16;
+    constexpr std::size_t Text = Offset + Start.size() + Way.size();
+    constexpr std::size_t Limit = std::size_t(16) << 10;
+    char* block = nullptr;
+    std::size_t askedAtMove = 0;
+    bool marked = false;
+    for (std::size_t size = Step; size <= Limit; size += Step) {
+        char* grown = static_cast<char*>(std::realloc(block, size));
+        if (!grown)
+            break;
+        const bool moved = grown != block;
+        block = grown;
+        if (moved && marked) {
+            std::free(block);
+            return true;
+        }
+        if (moved)
+            askedAtMove = size;
+        else if (!marked && size >= askedAtMove + Text) {
+            Mark(block + askedAtMove, Way);
+            marked = true;
+        }
+    }
+    std::free(block);
+    std::fputs(marked ? "a block grown into its room did not move on by 16 KiB\n"
+                      : "no block grew into room of its own by 16 KiB\n",
+               stderr);
+    return false;
+#endif
+}
+
 } // namespace
 
 int main() {
@@ -55,6 +97,8 @@ int main() {
     void* array = reallocarray(Mark(std::malloc(128), "reallocarray to a larger block"), 1024, 64);
     Escape(array);
     std::free(array);
+    if (!GrowIntoRoomAndMoveOn())
+        return 1;
     delete[] static_cast<char*>(Mark(new char[128], "new[] and delete[]"));
     {
         // Grown past its first buffer, which goes through delete.
