@@ -117,8 +117,8 @@ long long Took(const std::string& report) {
 // time limit of 2 s the job ends within it, saying that the server was not
 // found and why; with the default limit the person's cancel ends it within
 // about a second. The window's question keeps its bound of half a second too.
-// The control: the same name found in the hosts file, which leads to the
-// tests' print server, prints.
+// The control: the same name found in the hosts file leads to the tests'
+// print server, which answers the window's question and gets the job.
 TEST(ServerNameLookUpTest, AStalledNameLookUpKeepsTheBoundsAndTheCancel) {
     if (geteuid() != 0)
         GTEST_SKIP() << "a mount namespace of the child's own needs root";
@@ -156,11 +156,23 @@ TEST(ServerNameLookUpTest, AStalledNameLookUpKeepsTheBoundsAndTheCancel) {
     ASSERT_NO_FATAL_FAILURE(server.AddQueue(Queue));
     test::TBreakingProxy proxy(server.Socket().toStdString());
     names.AddHost(ServerName, "127.0.0.1");
-    report =
-        RunChild(names, std::string(ServerName) + ":" + std::to_string(proxy.Port()), {"job", "30000", "-1"});
+    const std::string found = std::string(ServerName) + ":" + std::to_string(proxy.Port());
+    report = RunChild(names, found, {"probe", "3000"});
+    EXPECT_EQ(test::Reported(report, "answered"), "1") << report;
+    report = RunChild(names, found, {"job", "30000", "-1"});
+    EXPECT_FALSE(proxy.Operations().empty()) << "the job never reached the print server\n" << report;
+    // libcups 2.4.2 prints there. 2.4.10 takes the printer's URI, which names
+    // the server by its address (the server, on its local socket, takes
+    // requests for no other name), for another server's, and asks about the
+    // printer's device instead, which the server does not know: the job ends
+    // on what the server said, never on the name service.
     const std::string printed = test::Reported(report, "printed");
-    ASSERT_NE(printed, "(missing)") << report;
-    EXPECT_TRUE(server.WaitForCompletion(Queue, std::stoi(printed))) << server.Log();
+    if (printed != "(missing)")
+        EXPECT_TRUE(server.WaitForCompletion(Queue, std::stoi(printed))) << server.Log();
+    else
+        EXPECT_EQ(test::Reported(report, "message"),
+                  "the printer refused the job: The printer or class does not exist.")
+            << report;
 }
 
 } // namespace

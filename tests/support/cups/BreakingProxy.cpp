@@ -295,20 +295,41 @@ void TBreakingProxy::CloseThenDrop() {
     FThenDrop = true;
 }
 
-std::string TBreakingProxy::ToServer(std::string_view bytes, bool requestBegins) {
+std::string TBreakingProxy::ToServer(std::string_view bytes, bool requestBegins, bool& closes) {
     std::string passed(bytes);
-    bool thenDrop = false;
-    {
-        const std::lock_guard lock(FLock);
-        if (!FClosing || !requestBegins)
-            return passed;
-        thenDrop = FThenDrop;
-    }
+    closes = false;
+    if (!requestBegins)
+        return passed;
     // libcups writes a request's head in one piece: its first line is here.
     const std::size_t line = passed.find("\r\n");
     if (line == std::string::npos)
         return passed;
+    // The server behind the proxy takes, on its local socket, requests for
+    // the loopback address alone (localhost, 127.0.0.1), as a server far away
+    // takes those for its own name: a host name of the test's own in the
+    // Host (which some libcups send as it is) is given to it as 127.0.0.1,
+    // as libcups names a server reached at that address.
+    const std::size_t head = passed.find("\r\n\r\n");
+    const std::size_t host = passed.find("\r\nHost: ");
+    if (host != std::string::npos && host < head) {
+        const std::size_t value = host + std::strlen("\r\nHost: ");
+        const std::size_t end = passed.find("\r\n", value);
+        const std::size_t port = passed.rfind(':', end);
+        const std::size_t nameEnd = port != std::string::npos && port > value ? port : end;
+        const std::string name = passed.substr(value, nameEnd - value);
+        in_addr address{};
+        if (name != "localhost" && !name.starts_with('[') && inet_pton(AF_INET, name.c_str(), &address) != 1)
+            passed.replace(value, nameEnd - value, "127.0.0.1");
+    }
+    bool thenDrop = false;
+    {
+        const std::lock_guard lock(FLock);
+        if (!FClosing)
+            return passed;
+        thenDrop = FThenDrop;
+    }
     passed.insert(line + 2, "Connection: close\r\n");
+    closes = true;
     if (thenDrop && !FDropping.exchange(true))
         StopAccepting();
     return passed;
@@ -470,9 +491,10 @@ void TBreakingProxy::Run() {
                         }
                     }
                     connection.fromClient += passed;
+                    bool closes = false;
                     const std::string toServer =
-                        ToServer(std::string_view(buffer.data(), passed), requestBegins);
-                    connection.closing = connection.closing || toServer.size() != passed;
+                        ToServer(std::string_view(buffer.data(), passed), requestBegins, closes);
+                    connection.closing = connection.closing || closes;
                     if (!SendAll(connection.server, toServer.data(), toServer.size()))
                         connection.Close(false);
                 }

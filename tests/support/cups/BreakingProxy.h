@@ -18,7 +18,9 @@ namespace qn::test {
 // listens on the loopback address (an ephemeral port, with a small receive
 // buffer, so that a client writing more than the proxy takes blocks in its
 // write) and passes each connection on to the server's local socket, both
-// ways, unchanged.
+// ways, unchanged but for a host name of the test's own that a request names
+// (given to the server as 127.0.0.1, the one kind of name it takes there, as
+// a server far away takes its own name).
 //
 // SetLate makes every piece of every answer of the server reach the client
 // that much later (a server far away): a client that waits only for silence
@@ -125,11 +127,11 @@ class TBreakingProxy {
     void Run();
     // The fault for a request of operation that begins now; None for none.
     TFault RequestBegins(int operation);
-    // The client's bytes on their way to the server, with "Connection:
-    // close" added to the head of a request that begins in them while
-    // CloseAfterAnswers holds; with CloseThenDrop, the listener drops new
-    // connections from then on.
-    std::string ToServer(std::string_view bytes, bool requestBegins);
+    // The client's bytes on their way to the server: the head of a request
+    // that begins in them names the host by its address, and while
+    // CloseAfterAnswers holds it gains "Connection: close" (closes: it did);
+    // with CloseThenDrop, the listener drops new connections from then on.
+    std::string ToServer(std::string_view bytes, bool requestBegins, bool& closes);
     // Lets the listener take no more connections: its backlog is filled
     // with connections of the proxy's own, which it never accepts.
     void StopAccepting();
