@@ -1,11 +1,13 @@
 #include "tests/support/cups/StallingNameService.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -81,6 +83,25 @@ std::string EnterNameServiceOf(const std::string& folder) {
         return std::string("unshare: ") + std::strerror(errno);
     if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return std::string("making the mounts private: ") + std::strerror(errno);
+    // A system without one of the files (a minimal root has no /etc/hosts)
+    // gets it here alone: /etc is covered by an overlay whose upper layer
+    // lies in the folder, and the file is made there, for the bind below.
+    if (access("/etc/resolv.conf", F_OK) != 0 || access("/etc/hosts", F_OK) != 0) {
+        const std::string upper = folder + "/etc-upper";
+        const std::string work = folder + "/etc-work";
+        if ((mkdir(upper.c_str(), 0700) != 0 && errno != EEXIST) ||
+            (mkdir(work.c_str(), 0700) != 0 && errno != EEXIST))
+            return "making the overlay's folders in " + folder + ": " + std::strerror(errno);
+        const std::string layers = "lowerdir=/etc,upperdir=" + upper + ",workdir=" + work;
+        if (mount("overlay", "/etc", "overlay", 0, layers.c_str()) != 0)
+            return std::string("covering /etc with an overlay: ") + std::strerror(errno);
+        for (const char* file : {"/etc/resolv.conf", "/etc/hosts"}) {
+            const int made = open(file, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            if (made < 0)
+                return std::string("making ") + file + ": " + std::strerror(errno);
+            close(made);
+        }
+    }
     for (const char* file : {"resolv.conf", "hosts"}) {
         const std::string source = folder + "/" + file;
         const std::string target = std::string("/etc/") + file;

@@ -36,7 +36,9 @@ class TStallingNameService {
 
 // In a child, before it starts a thread: enters a mount namespace of its own
 // in which /etc/resolv.conf and /etc/hosts are the files of the service's
-// folder. Needs root (CAP_SYS_ADMIN); returns why it failed, or empty.
+// folder (where the system has no such file, in an overlay on /etc of that
+// namespace alone). Needs root (CAP_SYS_ADMIN); returns why it failed, or
+// empty.
 std::string EnterNameServiceOf(const std::string& folder);
 
 } // namespace qn::test
