@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -94,6 +95,34 @@ void ClickButton(QDialog& dialog, const QString& text) {
         }
     ADD_FAILURE() << "no button " << text.toStdString() << " in " << dialog.metaObject()->className();
     dialog.reject();
+}
+
+// In Qt's file chooser, as a person does: writes the file's whole name into
+// the name field and presses Save. (selectFile leaves the field as it was
+// where the field already has the focus, which the chooser may have given it
+// by then; accept would then take the folder and leave the chooser open.)
+// A chooser that does not take the name within 5 s, or stays open, is
+// closed and fails the test, rather than holding it in the chooser's loop.
+void SaveAs(QDialog& chooser, const QString& file) {
+    auto* name = chooser.findChild<QLineEdit*>("fileNameEdit");
+    auto* buttons = chooser.findChild<QDialogButtonBox*>("buttonBox");
+    QPushButton* save = buttons != nullptr ? buttons->button(QDialogButtonBox::Save) : nullptr;
+    if (name == nullptr || save == nullptr || !name->isVisible()) {
+        ADD_FAILURE() << "the file chooser shows no name field or Save button";
+        chooser.reject();
+        return;
+    }
+    name->setText(file);
+    if (!QTest::qWaitFor([save] { return save->isEnabled(); }, 5000)) {
+        ADD_FAILURE() << "the file chooser's Save stayed disabled for " << file.toStdString();
+        chooser.reject();
+        return;
+    }
+    QTest::mouseClick(save, Qt::LeftButton);
+    if (chooser.isVisible()) {
+        ADD_FAILURE() << "the file chooser stayed open after Save for " << file.toStdString();
+        chooser.reject();
+    }
 }
 
 QStringList ButtonsOf(QDialog& dialog) {
@@ -268,10 +297,7 @@ TEST_F(PrintServerLookUpTest, PrinterSetupWithAStalledServerOffersToTryAgainOrAP
         ++boxes;
         WhenDialogOpens("QMessageBox", [&](QDialog& second) {
             ++boxes;
-            WhenDialogOpens("QFileDialog", [&](QDialog& chooser) {
-                static_cast<QFileDialog&>(chooser).selectFile(file);
-                chooser.accept();
-            });
+            WhenDialogOpens("QFileDialog", [&](QDialog& chooser) { SaveAs(chooser, file); });
             ClickButton(second, "Print to File (PDF)...");
         });
         ClickButton(first, "Try again");
@@ -581,10 +607,7 @@ TEST_F(PrintServerLookUpTest, AFileChosenThroughTheMessageIsOfferedAgainAfterAPr
     // answering again.
     proxy.Arm(TFault::Stall, 0);
     WhenDialogOpens("QMessageBox", [&](QDialog& box) {
-        WhenDialogOpens("QFileDialog", [&](QDialog& chooser) {
-            static_cast<QFileDialog&>(chooser).selectFile(file);
-            chooser.accept();
-        });
+        WhenDialogOpens("QFileDialog", [&](QDialog& chooser) { SaveAs(chooser, file); });
         ClickButton(box, "Print to File (PDF)...");
     });
     PrinterSetup(*form);
