@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/Exceptions.h"
 #include "print/CupsPrinter.h"
@@ -43,6 +44,26 @@ void WriteDocument(const std::string& path, std::size_t size) {
     const std::string head = "%PDF-1.4\n%";
     const std::string tail = "\n%%EOF\n";
     file << head << std::string(size - head.size() - tail.size(), 'x') << tail;
+}
+
+// A page of the window's size (30 KB), written to the folder, prints on the
+// queue with these options: the server takes it whole and completes the job.
+void ExpectPagePrints(const test::TPrintServer& server, const test::TMemoryFolder& folder,
+                      const std::vector<TJobOption>& options) {
+    constexpr std::size_t size = 30000;
+    WriteDocument(folder.Sub("page.pdf"), size);
+    const int fd = open(folder.Sub("page.pdf").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const TCupsPrinter printer(Queue);
+    THandOverControl control(30s);
+    try {
+        const TPrintedJob printed = printer.PrintPdf("Paper wallet", fd, options, control);
+        EXPECT_EQ(printed.bytes, (long long)size);
+        EXPECT_TRUE(server.WaitForCompletion(Queue, printed.id)) << server.Log();
+    } catch (const Exception& error) {
+        ADD_FAILURE() << error.Message();
+    }
+    close(fd);
 }
 
 // The job that a message of a failed write names: "the connection to the
@@ -115,12 +136,6 @@ TEST(CupsPrinterTest, AConnectionResetWhileSendingThePageFailsTheWriteAndCancels
     }
 }
 
-} // namespace
-} // namespace qn
-
-namespace qn {
-namespace {
-
 // A server far away: every answer comes that much later, a whole answer at a
 // time. A page of the window's size prints at each distance, well within the
 // time limit, as lp prints through the same proxy.
@@ -134,32 +149,12 @@ TEST(CupsPrinterTest, AServerFarAwayPrintsAtEveryDistance) {
     cupsSetServer(proxy.Address().c_str());
     const test::TMemoryFolder folder;
     ASSERT_FALSE(folder.Path().empty());
-    constexpr std::size_t size = 30000;
-    WriteDocument(folder.Sub("page.pdf"), size);
     for (const auto late : {0ms, 60ms, 120ms, 200ms, 500ms}) {
         SCOPED_TRACE(std::to_string(late.count()) + " ms late");
         proxy.SetAnswerDelay(late);
-        const int fd = open(folder.Sub("page.pdf").c_str(), O_RDONLY | O_CLOEXEC);
-        ASSERT_GE(fd, 0);
-        const TCupsPrinter printer(Queue);
-        THandOverControl control(30s);
-        try {
-            const TPrintedJob printed =
-                printer.PrintPdf("Paper wallet", fd, {{"media", "iso_a4_210x297mm"}}, control);
-            EXPECT_EQ(printed.bytes, (long long)size);
-            EXPECT_TRUE(server.WaitForCompletion(Queue, printed.id)) << server.Log();
-        } catch (const Exception& error) {
-            ADD_FAILURE() << error.Message();
-        }
-        close(fd);
+        ExpectPagePrints(server, folder, {{"media", "iso_a4_210x297mm"}});
     }
 }
-
-} // namespace
-} // namespace qn
-
-namespace qn {
-namespace {
 
 // A server that closes the connection after every answer (and says so):
 // libcups connects again by itself inside its calls, through the job's link,
@@ -175,20 +170,7 @@ TEST(CupsPrinterTest, AServerThatClosesAfterEveryAnswerPrints) {
     proxy.CloseAfterAnswers();
     const test::TMemoryFolder folder;
     ASSERT_FALSE(folder.Path().empty());
-    constexpr std::size_t size = 30000;
-    WriteDocument(folder.Sub("page.pdf"), size);
-    const int fd = open(folder.Sub("page.pdf").c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    const TCupsPrinter printer(Queue);
-    THandOverControl control(30s);
-    try {
-        const TPrintedJob printed = printer.PrintPdf("Paper wallet", fd, {}, control);
-        EXPECT_EQ(printed.bytes, (long long)size);
-        EXPECT_TRUE(server.WaitForCompletion(Queue, printed.id)) << server.Log();
-    } catch (const Exception& error) {
-        ADD_FAILURE() << error.Message();
-    }
-    close(fd);
+    ExpectPagePrints(server, folder, {});
     // Every request but the last had a connection of its own.
     EXPECT_GE(proxy.ClosedAfterAnswer(), 4);
 }

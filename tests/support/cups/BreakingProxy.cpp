@@ -150,7 +150,7 @@ struct TBreakingProxy::TConnection {
     // every answer (0: none); false when the client is gone.
     bool SendDue(Clock::time_point now, std::chrono::milliseconds pace) {
         if (pace > 0ms && !trickleAnswer)
-            return SendPaced(now, pace);
+            return SendPaced(now, pace, TBreakingProxy::TrickleBytes);
         while (!toClient.empty() && toClient.front().due <= now) {
             std::string& bytes = toClient.front().bytes;
             if (trickleAnswer && !trickling) {
@@ -175,26 +175,17 @@ struct TBreakingProxy::TConnection {
                 toClient.pop_front();
                 continue;
             }
-            if (now < nextTrickle)
-                return true;
-            const std::size_t piece = std::min<std::size_t>(TricklePiece, bytes.size());
-            if (!SendAll(client, bytes.data(), piece))
-                return false;
-            bytes.erase(0, piece);
-            if (bytes.empty())
-                toClient.pop_front();
-            nextTrickle = now + TrickleInterval;
-            return true;
+            return SendPaced(now, TrickleInterval, TricklePiece);
         }
         return true;
     }
 
-    // Sends TrickleBytes of what is due, when the pace allows.
-    bool SendPaced(Clock::time_point now, std::chrono::milliseconds pace) {
+    // Sends a piece of so many bytes of what is due, when the pace allows.
+    bool SendPaced(Clock::time_point now, std::chrono::milliseconds pace, std::size_t pieceBytes) {
         if (toClient.empty() || toClient.front().due > now || now < nextTrickle)
             return true;
         std::string& bytes = toClient.front().bytes;
-        const std::size_t piece = std::min(TBreakingProxy::TrickleBytes, bytes.size());
+        const std::size_t piece = std::min(pieceBytes, bytes.size());
         if (!SendAll(client, bytes.data(), piece))
             return false;
         bytes.erase(0, piece);
